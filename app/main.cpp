@@ -1,0 +1,81 @@
+// citydrive: the game's executable. Headless, it runs the frame loop with fixed steps, for a number
+// of seconds or a scenario.
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "app/options.h"
+#include "content/content.h"
+#include "engine/engine.h"
+#include "engine/scenario.h"
+
+namespace {
+
+int run(const app::Options& opt) {
+  std::string prefs_path = opt.prefs_path;
+  if (prefs_path.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(app::default_data_folder(), ec);
+    prefs_path = app::default_data_folder() + "/prefs.db";
+  }
+  if (opt.fresh) {
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(prefs_path + suffix);
+  }
+  auto store = engine::PrefsStore::open(prefs_path);
+  if (!store) {
+    std::fprintf(stderr, "citydrive: can't open the key-value store at %s\n", prefs_path.c_str());
+    return 2;
+  }
+
+  engine::WorldOptions wo;
+  wo.seed = opt.seed;
+  engine::World world(wo);
+  world.set_prefs(std::move(store));
+  content::register_all(world);
+
+  int start_index = 0;
+  if (!opt.scene.empty()) {
+    auto info = world.scene_info(opt.scene);
+    if (!info) {
+      std::fprintf(stderr, "citydrive: no scene \"%s\" in the build list\n", opt.scene.c_str());
+      return 2;
+    }
+    start_index = info->index;
+  }
+
+  if (!opt.scenario.empty()) {
+    engine::scenario::register_core_steps();
+    engine::scenario::Runner runner(world);
+    bool parsed = runner.load_file(opt.scenario);
+    if (parsed) world.load_scene_now(start_index);
+    return runner.run() == 0 ? 0 : 1;
+  }
+
+  world.load_scene_now(start_index);
+  if (opt.seconds) {
+    world.run_seconds(*opt.seconds);
+  } else {
+    while (!world.quit_requested()) world.step_frame();
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  app::Options opt;
+  if (auto error = app::parse_options(argc, argv, opt)) {
+    std::fprintf(stderr, "citydrive: %s\n%s", error->c_str(), app::usage().c_str());
+    return 2;
+  }
+  if (opt.help) {
+    std::cout << app::usage();
+    return 0;
+  }
+  engine::set_console_log(true, opt.verbose);
+  if (!opt.log_file.empty() && !engine::set_log_file(opt.log_file)) {
+    std::fprintf(stderr, "citydrive: can't write the log file %s\n", opt.log_file.c_str());
+    return 2;
+  }
+  return run(opt);
+}

@@ -1,0 +1,64 @@
+#include "app/options.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace app {
+
+std::string usage() {
+  return "usage: citydrive [options]\n"
+         "  --prefs PATH           the key-value store file (default: " + default_data_folder() + "/prefs.db)\n"
+         "  --fresh                start from an empty store (the file at --prefs is replaced)\n"
+         "  --scenario FILE        play a scenario file and exit non-zero when a step fails\n"
+         "  --scene NAME-OR-INDEX  start in this scene instead of build index 0\n"
+         "  --seconds N            run N seconds of game frames, then exit\n"
+         "  --seed N               seed of the random source (default 1)\n"
+         "  --log FILE             append every log line to FILE\n"
+         "  --settings PATH        services settings file (default: config/settings.json)\n"
+         "  --verbose              print info log lines too\n"
+         "  --help                 this text\n";
+}
+
+std::string default_data_folder() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/citydrive";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/citydrive";
+  return ".";
+}
+
+std::optional<std::string> parse_options(int argc, char** argv, Options& out) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    auto value = [&](std::string& into) -> std::optional<std::string> {
+      if (i + 1 >= argc) return std::string(a) + " needs a value";
+      into = argv[++i];
+      return std::nullopt;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") out.help = true;
+    else if (a == "--fresh") out.fresh = true;
+    else if (a == "--verbose") out.verbose = true;
+    else if (a == "--prefs") { if (auto e = value(out.prefs_path)) return e; }
+    else if (a == "--scenario") { if (auto e = value(out.scenario)) return e; }
+    else if (a == "--scene") { if (auto e = value(out.scene)) return e; }
+    else if (a == "--log") { if (auto e = value(out.log_file)) return e; }
+    else if (a == "--settings") { if (auto e = value(out.settings)) return e; }
+    else if (a == "--seconds") {
+      if (auto e = value(v)) return e;
+      char* end = nullptr;
+      double s = std::strtod(v.c_str(), &end);
+      if (!end || *end || s < 0) return "--seconds needs a number of seconds, not \"" + v + "\"";
+      out.seconds = s;
+    } else if (a == "--seed") {
+      if (auto e = value(v)) return e;
+      char* end = nullptr;
+      unsigned long long s = std::strtoull(v.c_str(), &end, 10);
+      if (!end || *end || v.empty()) return "--seed needs a whole number, not \"" + v + "\"";
+      out.seed = s;
+    } else {
+      return "unknown option " + std::string(a);
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace app

@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+  std::string prefs_path;  ///< empty: the per-user data folder
+  bool fresh = false;      ///< start from an empty store
+  std::string scenario;
+  std::string scene;
+  std::optional<double> seconds;
+  std::uint64_t seed = 1;
+  std::string log_file;
+  std::string settings;
+  bool verbose = false;
+  bool help = false;
+};
+
+/// Parses the command line; returns an error text, or nothing when it is fine.
+std::optional<std::string> parse_options(int argc, char** argv, Options& out);
+std::string usage();
+/// Where the store lives when no path is given: $XDG_DATA_HOME/citydrive or ~/.local/share/citydrive.
+std::string default_data_folder();
+
+}  // namespace app

@@ -1,0 +1,15 @@
+#pragma once
+// Everything game code needs from the engine core.
+#include "engine/component.h"
+#include "engine/guard.h"
+#include "engine/handle.h"
+#include "engine/log.h"
+#include "engine/main_queue.h"
+#include "engine/object.h"
+#include "engine/operations.h"
+#include "engine/prefs_store.h"
+#include "engine/random.h"
+#include "engine/routine.h"
+#include "engine/statics.h"
+#include "engine/time.h"
+#include "engine/world.h"

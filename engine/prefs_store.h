@@ -1,0 +1,57 @@
+#pragma once
+// The persistent key-value store: 32-bit integers and strings under string keys, on SQLite.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class PrefsStore {
+ public:
+  /// Opens (creating if needed) the store at `path`. A file that is not a sound store is moved aside
+  /// to "<path>.corrupt-<n>" (kept, never deleted), an error line is logged and an empty store is
+  /// created in its place. Returns nullptr, with an error line, only when no store can be made at
+  /// `path` at all (missing folder, no permission, a directory in the way).
+  static std::unique_ptr<PrefsStore> open(const std::string& path);
+  /// A store that lives in memory only (for tools and tests that don't care about persistence).
+  static std::unique_ptr<PrefsStore> open_in_memory();
+  ~PrefsStore();
+  PrefsStore(const PrefsStore&) = delete;
+  PrefsStore& operator=(const PrefsStore&) = delete;
+
+  /// Integer under `key`; `fallback` when the key is missing or holds a string.
+  int get_int(std::string_view key, int fallback = 0) const;
+  void set_int(std::string_view key, int value);
+  /// String under `key`; `fallback` when the key is missing or holds an integer.
+  std::string get_string(std::string_view key, std::string_view fallback = "") const;
+  void set_string(std::string_view key, std::string_view value);
+  bool has_key(std::string_view key) const;
+  void delete_key(std::string_view key);
+  void delete_all();
+  /// Checkpoint: every write is already durable when its call returns.
+  void save();
+
+  const std::string& path() const { return path_; }
+
+ private:
+  PrefsStore(sqlite3* db, std::string path);
+  bool prepare();
+  /// Stores an int (`i`), a string (`s`), or with neither removes the key. One transaction.
+  void write(std::string_view key, std::optional<int> i, std::optional<std::string_view> s);
+  /// Steps a statement; logs "<verb> '<key>' failed" and returns false on failure.
+  bool run(sqlite3_stmt* stmt, const char* verb, std::string_view key) const;
+  void report(const char* verb, std::string_view key) const;
+
+  sqlite3* db_ = nullptr;
+  std::string path_;
+  sqlite3_stmt* get_ = nullptr;
+  sqlite3_stmt* put_ = nullptr;
+  sqlite3_stmt* del_ = nullptr;
+  sqlite3_stmt* clear_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,214 @@
+#include "engine/scenario.h"
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/world.h"
+
+namespace engine::scenario {
+namespace {
+
+std::map<std::string, StepHandler, std::less<>>& registry() {
+  static std::map<std::string, StepHandler, std::less<>> r;
+  return r;
+}
+
+std::string trim(std::string_view s) {
+  auto b = s.find_first_not_of(" \t\r");
+  if (b == std::string_view::npos) return {};
+  auto e = s.find_last_not_of(" \t\r");
+  return std::string(s.substr(b, e - b + 1));
+}
+
+void need_args(const Step& s, std::size_t n, const char* usage) {
+  if (s.args.size() < n) throw StepFailed(std::string("expected: ") + usage);
+}
+
+bool parse_bool(const std::string& word) {
+  if (word == "true") return true;
+  if (word == "false") return false;
+  throw StepFailed("expected true or false, not \"" + word + "\"");
+}
+
+}  // namespace
+
+std::string Step::rest(std::size_t words) const {
+  std::string_view t = text;
+  for (std::size_t i = 0; i < words; ++i) {
+    auto b = t.find_first_not_of(" \t");
+    if (b == std::string_view::npos) return {};
+    t = t.substr(b);
+    auto e = t.find_first_of(" \t");
+    t = e == std::string_view::npos ? std::string_view{} : t.substr(e);
+  }
+  return trim(t);
+}
+
+const std::string& Step::arg(std::size_t i) const {
+  if (i >= args.size()) throw StepFailed("missing argument " + std::to_string(i + 1));
+  return args[i];
+}
+
+int Step::int_arg(std::size_t i) const {
+  const std::string& a = arg(i);
+  int v = 0;
+  auto [p, ec] = std::from_chars(a.data(), a.data() + a.size(), v);
+  if (ec != std::errc() || p != a.data() + a.size()) throw StepFailed("\"" + a + "\" is not a whole number");
+  return v;
+}
+
+double Step::number_arg(std::size_t i) const {
+  const std::string& a = arg(i);
+  try {
+    std::size_t used = 0;
+    double v = std::stod(a, &used);
+    if (used == a.size()) return v;
+  } catch (const std::exception&) {
+  }
+  throw StepFailed("\"" + a + "\" is not a number");
+}
+
+void register_step(std::string verb, StepHandler handler) { registry()[std::move(verb)] = std::move(handler); }
+
+bool has_step(std::string_view verb) { return registry().count(verb) > 0; }
+
+Runner::Runner(World& world) : world_(world) {}
+
+bool Runner::parse(std::string_view text) {
+  std::istringstream in{std::string(text)};
+  std::string line;
+  int number = 0;
+  bool ok = true;
+  while (std::getline(in, line)) {
+    ++number;
+    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::string t = trim(line);
+    if (t.empty()) continue;
+    Step s;
+    s.line = number;
+    std::istringstream words(t);
+    words >> s.verb;
+    for (std::string w; words >> w;) s.args.push_back(w);
+    s.text = trim(std::string_view(t).substr(s.verb.size()));
+    if (!has_step(s.verb)) {
+      fail("unknown step \"" + s.verb + "\"", number);
+      ok = false;
+      continue;
+    }
+    steps_.push_back(std::move(s));
+  }
+  return ok;
+}
+
+bool Runner::load_file(const std::string& path) {
+  std::ifstream f(path);
+  if (!f) {
+    fail("can't read scenario file " + path, 0);
+    return false;
+  }
+  std::stringstream buffer;
+  buffer << f.rdbuf();
+  return parse(buffer.str());
+}
+
+void Runner::expect(bool ok, const std::string& what, int line) {
+  if (ok) {
+    ++passed_;
+  } else {
+    fail("expectation failed: " + what, line);
+  }
+}
+
+void Runner::fail(const std::string& what, int line) {
+  ++failed_;
+  std::fprintf(stderr, "scenario line %d: %s\n", line, what.c_str());
+}
+
+int Runner::run() {
+  if (failed_ == 0) {
+    for (const Step& s : steps_) {
+      try {
+        registry().find(s.verb)->second(*this, s);
+      } catch (const StepFailed& e) {
+        fail(s.verb + ": " + e.what(), s.line);
+      } catch (const std::exception& e) {
+        fail(s.verb + ": " + e.what(), s.line);
+      }
+    }
+  }
+  std::printf("%d passed, %d failed\n", passed_, failed_);
+  std::fflush(stdout);
+  return failed_;
+}
+
+void register_core_steps() {
+  register_step("key", [](Runner& r, const Step& s) {
+    need_args(s, 2, "key NAME INT");
+    r.world().prefs().set_int(s.arg(0), s.int_arg(1));
+  });
+  register_step("key-text", [](Runner& r, const Step& s) {
+    need_args(s, 1, "key-text NAME TEXT");
+    r.world().prefs().set_string(s.arg(0), s.rest(1));
+  });
+  register_step("scene", [](Runner& r, const Step& s) {
+    need_args(s, 1, "scene NAME-OR-INDEX");
+    World& w = r.world();
+    auto info = w.scene_info(s.arg(0));
+    if (!info) throw StepFailed("no scene \"" + s.arg(0) + "\" in the build list");
+    w.load_scene(info->index);
+    for (int i = 0; w.scene_change_pending() || w.active_scene().index != info->index; ++i) {
+      if (i >= r.frame_limit) throw StepFailed("scene \"" + info->name + "\" did not become active");
+      w.step_frame();
+    }
+  });
+  register_step("wait", [](Runner& r, const Step& s) {
+    need_args(s, 1, "wait SECONDS");
+    double seconds = s.number_arg(0);
+    if (seconds < 0) throw StepFailed("a wait can't be negative");
+    r.world().run_seconds(seconds);
+  });
+  register_step("frames", [](Runner& r, const Step& s) {
+    need_args(s, 1, "frames N");
+    int n = s.int_arg(0);
+    if (n < 0) throw StepFailed("a frame count can't be negative");
+    r.world().run_frames(n);
+  });
+  register_step("expect", [](Runner& r, const Step& s) {
+    need_args(s, 1, "expect key|active|scene|log|no-log ...");
+    const std::string& what = s.arg(0);
+    World& w = r.world();
+    if (what == "key") {
+      need_args(s, 3, "expect key NAME INT");
+      int want = s.int_arg(2);
+      // A missing key reads 0, as the game reads it.
+      int got = w.prefs().get_int(s.arg(1));
+      r.expect(got == want,
+               "key " + s.arg(1) + " is " + (w.prefs().has_key(s.arg(1)) ? std::to_string(got) : "missing") +
+                   ", expected " + std::to_string(want),
+               s.line);
+    } else if (what == "active") {
+      need_args(s, 3, "expect active NAME true|false");
+      bool want = parse_bool(s.arg(2));
+      bool got = w.find(s.arg(1)).alive();
+      r.expect(got == want, "\"" + s.arg(1) + "\" is " + (got ? "active" : "not active"), s.line);
+    } else if (what == "scene") {
+      need_args(s, 2, "expect scene NAME");
+      std::string got = w.active_scene().name;
+      auto info = w.scene_info(s.rest(1));
+      r.expect(info && info->index == w.active_scene().index, "the active scene is \"" + got + "\"", s.line);
+    } else if (what == "log" || what == "no-log") {
+      std::string text = s.rest(1);
+      if (text.empty()) throw StepFailed("expect " + what + " needs a text");
+      bool seen = r.log().contains(text);
+      r.expect(what == "log" ? seen : !seen,
+               std::string(seen ? "a log line contains \"" : "no log line contains \"") + text + "\"", s.line);
+    } else {
+      throw StepFailed("unknown expectation \"" + what + "\"");
+    }
+  });
+}
+
+}  // namespace engine::scenario

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: the release build, the same suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the threaded tests under ThreadSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/setup.sh
+
+cmake --preset release >/dev/null
+cmake --build --preset release
+ctest --preset release
+
+cmake --preset asan >/dev/null
+cmake --build --preset asan
+ctest --preset asan
+
+cmake --preset tsan >/dev/null
+if cmake --build --preset tsan --target help | grep -q threads_tests; then
+  cmake --build --preset tsan --target threads_tests
+  ctest --preset tsan
+fi
+echo "all tests passed"
