@@ -69,8 +69,10 @@ std::string in_quotes(std::string_view s) {
 std::string sqlite_reason(sqlite3* db) {
   if (!db) return "out of memory";
   std::string reason = sqlite3_errmsg(db);
+  const int primary = sqlite3_errcode(db);
   const int err = sqlite3_system_errno(db);
-  if (err != 0) reason.append(": ").append(std::strerror(err));
+  if ((primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) && err != 0)
+    reason.append(": ").append(std::strerror(err));
   return reason;
 }
 
@@ -80,6 +82,19 @@ bool is_damage(int rc) {
 }
 
 bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+// Runs a pragma that answers with one value; empty on failure.
+std::string pragma_answer(sqlite3* db, const char* sql) {
+  sqlite3_stmt* stmt = nullptr;
+  std::string answer;
+  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(stmt, 0);
+    if (text) answer = reinterpret_cast<const char*>(text);
+  }
+  if (answer.empty() && sqlite3_errcode(db) == SQLITE_OK) answer = "?";
+  sqlite3_finalize(stmt);
+  return answer;
+}
 
 enum class Verdict {
   sound,       // our table, intact
@@ -107,9 +122,9 @@ Inspection inspect_statement(sqlite3* db, const char* sql, std::vector<std::vect
   }
   Inspection result{Verdict::sound, {}};
   if (rc != SQLITE_DONE) {
-    const Verdict v = is_damage(rc)                         ? Verdict::damaged
-                      : (rc == SQLITE_READONLY_ROLLBACK || rc == SQLITE_READONLY_RECOVERY) ? Verdict::recovery
-                                                                                            : Verdict::unreadable;
+    Verdict v = Verdict::unreadable;
+    if (is_damage(rc)) v = Verdict::damaged;
+    if (rc == SQLITE_READONLY_ROLLBACK || rc == SQLITE_READONLY_RECOVERY) v = Verdict::recovery;
     result = {v, sqlite_reason(db)};
   }
   sqlite3_finalize(stmt);
@@ -191,13 +206,13 @@ bool move_aside(const std::string& path, const std::string& reason) {
     fs::rename(path + suffix, target + suffix, ec);
     if (ec) {
       // A stale log left next to a fresh store would be replayed into it, so stop here.
-      log_error("prefs store " + in_quotes(path) + " is not a usable store (" + reason + "); moved it to " + in_quotes(target) +
-                " but could not move " + in_quotes(path + suffix) + ": " + ec.message());
+      log_error("prefs store " + in_quotes(path) + " is not a usable store (" + reason + "); moved it to " +
+                in_quotes(target) + " but could not move " + in_quotes(path + suffix) + ": " + ec.message());
       return false;
     }
   }
-  log_error("prefs store " + in_quotes(path) + " is not a usable store (" + reason + "); moved it to " + in_quotes(target) +
-            " and started an empty store");
+  log_error("prefs store " + in_quotes(path) + " is not a usable store (" + reason + "); moved it to " +
+            in_quotes(target) + " and started an empty store");
   return true;
 }
 
@@ -219,9 +234,12 @@ Opened open_read_write(const std::string& path) {
   if (o.rc == SQLITE_OK) {
     sqlite3_extended_result_codes(o.db, 1);
     sqlite3_busy_timeout(o.db, busy_timeout_ms);
-    if (!exec(o.db, "PRAGMA journal_mode=WAL") || !exec(o.db, "PRAGMA synchronous=NORMAL") ||
-        !exec(o.db, create_table_sql))
+    const std::string mode = pragma_answer(o.db, "PRAGMA journal_mode=WAL");
+    if (mode.empty() || !exec(o.db, "PRAGMA synchronous=NORMAL") || !exec(o.db, create_table_sql))
       o.rc = sqlite3_extended_errcode(o.db);
+    else if (mode != "wal")
+      // Still one durable transaction per write, only slower (a rollback journal synced per write).
+      log_warning("prefs store " + in_quotes(path) + ": write-ahead log unavailable, using journal mode " + mode);
   }
   if (o.rc != SQLITE_OK) {
     if (o.reason.empty()) o.reason = sqlite_reason(o.db);
