@@ -1,0 +1,193 @@
+#include "sdk/remote_config.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "engine/log.h"
+#include "sdk/http_get.h"
+
+namespace sdk {
+
+std::string_view to_string(ConfigOrigin origin) {
+  switch (origin) {
+    case ConfigOrigin::default_values: return "default";
+    case ConfigOrigin::cached: return "cached";
+    case ConfigOrigin::remote: return "remote";
+  }
+  return "?";
+}
+
+// ---- getters ----
+
+bool RuntimeConfig::has_key(const std::string& key) const { return values_.contains(key); }
+
+bool RuntimeConfig::get_bool(const std::string& key, bool fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  if (it->is_boolean()) return it->get<bool>();
+  if (it->is_string()) {
+    if (*it == "true") return true;
+    if (*it == "false") return false;
+  }
+  return fallback;
+}
+
+float RuntimeConfig::get_float(const std::string& key, float fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  if (it->is_number()) return it->get<float>();
+  if (it->is_string()) {
+    const std::string& s = it->get_ref<const std::string&>();
+    float v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec == std::errc() && end == s.data() + s.size() && !s.empty()) return v;
+  }
+  return fallback;
+}
+
+std::string RuntimeConfig::get_string(const std::string& key, const std::string& fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end() || it->is_null() || it->is_object() || it->is_array()) return fallback;
+  if (it->is_string()) return it->get<std::string>();
+  return it->dump();
+}
+
+// ---- the service ----
+
+namespace {
+
+struct Outcome {
+  ConfigOrigin origin = ConfigOrigin::default_values;
+  nlohmann::json values = nlohmann::json::object();
+  std::string error;       // the one error line of a failed read
+  std::string cache_text;  // a good remote document, to keep for the cached origin
+};
+
+bool read_file(const std::filesystem::path& path, std::string& text, std::string& why) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    why = "can't read the file";
+    return false;
+  }
+  std::stringstream s;
+  s << in.rdbuf();
+  text = s.str();
+  return true;
+}
+
+bool parse_document(const std::string& text, nlohmann::json& values, std::string& why) {
+  try {
+    values = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& e) {
+    why = std::string("is not valid JSON: ") + e.what();
+    return false;
+  }
+  if (!values.is_object()) {
+    why = "is not a JSON object of keys and values";
+    return false;
+  }
+  return true;
+}
+
+/// Runs when the fetch is due; in threaded mode on a worker, so it only uses what it was given.
+Outcome read_values(const RemoteConfigSettings& settings, const std::filesystem::path& cache) {
+  Outcome out;
+  std::string text, why;
+  switch (settings.origin) {
+    case OriginMode::defaults:
+      return out;
+    case OriginMode::cached:
+      if (read_file(cache, text, why) && parse_document(text, out.values, why)) {
+        out.origin = ConfigOrigin::cached;
+      } else {
+        out.values = nlohmann::json::object();
+        out.error = "remote config: cached document " + cache.string() + " " + why;
+      }
+      return out;
+    case OriginMode::remote:
+      break;
+  }
+  const std::string& source = settings.source;
+  bool read = false;
+  if (source.empty()) {
+    why = "no source is set";
+  } else if (source.find("://") != std::string::npos) {
+    if (auto url = parse_loopback_url(source, &why)) {
+      HttpResult r = http_get(*url, settings.timeout);
+      read = r.ok;
+      if (r.ok) text = std::move(r.body);
+      else why = r.error;
+    }
+  } else {
+    read = read_file(source, text, why);
+  }
+  if (read && parse_document(text, out.values, why)) {
+    out.origin = ConfigOrigin::remote;
+    out.cache_text = std::move(text);
+  } else {
+    out.values = nlohmann::json::object();
+    out.error = "remote config: " + (source.empty() ? std::string("fetch") : source) + ": " + why;
+  }
+  return out;
+}
+
+std::string attributes_text(const std::map<std::string, std::string>& values) {
+  std::string out = "{";
+  for (const auto& [k, v] : values) out += (out.size() > 1 ? ", " : "") + k + "=" + v;
+  return out + "}";
+}
+
+}  // namespace
+
+RemoteConfig::RemoteConfig(RemoteConfigSettings settings, std::filesystem::path data_folder, Dispatcher& dispatcher)
+    : settings_(std::move(settings)), data_folder_(std::move(data_folder)), dispatcher_(dispatcher) {}
+
+std::filesystem::path RemoteConfig::cache_path() const {
+  return data_folder_ / (settings_.cache_file.empty() ? "remote_config_cache.json" : settings_.cache_file);
+}
+
+void RemoteConfig::initialize_core(std::function<void(std::optional<std::string>)> on_done) {
+  calls_.add("initialize_core");
+  std::optional<std::string> error;
+  if (!settings_.core_error.empty()) error = settings_.core_error;
+  dispatcher_.raise_after(
+      settings_.core_latency,
+      [on_done = std::move(on_done), error](std::uint64_t) {
+        if (on_done) on_done(error);
+      },
+      lifetime_.watch());
+}
+
+void RemoteConfig::fetch(const UserAttributes& user, const AppAttributes& app) {
+  calls_.add("fetch", {attributes_text(user.values), attributes_text(app.values)});
+  RemoteConfigSettings settings = settings_;
+  std::filesystem::path cache = cache_path();
+  dispatcher_.after(
+      settings_.latency,
+      [this, settings, cache]() -> Dispatcher::Delivery {
+        Outcome outcome = read_values(settings, cache);
+        std::uint64_t raised = next_stamp();
+        return [this, outcome = std::move(outcome), cache, raised] {
+          if (!outcome.error.empty()) engine::log_error(outcome.error + "; using the default values");
+          if (!outcome.cache_text.empty()) {
+            std::error_code ec;
+            std::filesystem::create_directories(cache.parent_path(), ec);
+            std::filesystem::path temp = cache;
+            temp += ".tmp";
+            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+            out << outcome.cache_text;
+            out.close();
+            if (!out || (std::filesystem::rename(temp, cache, ec), ec))
+              engine::log_error("remote config: can't keep the fetched document in " + cache.string());
+          }
+          config_.values_ = outcome.values;
+          config_.origin_ = outcome.origin;
+          on_fetch_completed.deliver(raised, FetchResponse{outcome.origin});
+        };
+      },
+      lifetime_.watch());
+}
+
+}  // namespace sdk

@@ -1,0 +1,179 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "sdk/http_get.h"
+#include "tests/sdk/rig.h"
+#include "tests/sdk/tiny_server.h"
+
+namespace {
+
+using sdk::ConfigOrigin;
+using sdk_test::Rig;
+using testing::ElementsAre;
+
+void write(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+/// A remote-config run: the source and origin set, one fetch, its completions written down.
+struct Fetch {
+  explicit Fetch(Rig& rig) : rig(rig) {}
+  ConfigOrigin run(const std::string& source, sdk::OriginMode origin) {
+    rig.settings.remote_config.source = source;
+    rig.settings.remote_config.origin = origin;
+    rig.settings.remote_config.latency = 0.25;
+    sdk::Services& services = rig.start();
+    services.remote_config().on_fetch_completed.subscribe(
+        [this](const sdk::FetchResponse& r) { origins.push_back(r.origin); });
+    services.remote_config().fetch();
+    rig.run(0.2);
+    EXPECT_TRUE(origins.empty()) << "the fetch takes its latency";
+    rig.run(0.1);
+    EXPECT_EQ(origins.size(), 1u);
+    return origins.empty() ? ConfigOrigin::default_values : origins.back();
+  }
+  const sdk::RuntimeConfig& config() { return rig.services->remote_config().app_config(); }
+
+  Rig& rig;
+  std::vector<ConfigOrigin> origins;
+};
+
+TEST(RemoteConfig, ThreeOriginsRemoteThenCachedThenDefaults) {
+  test_support::TempDir docs;
+  write(docs.file("remote.json"), R"({"adInitialization": false, "ingameadTime": 35.5, "someKey": "hello"})");
+  Rig rig;  // one data folder for the three runs, as for three launches
+
+  Fetch remote(rig);
+  EXPECT_EQ(remote.run(docs.file("remote.json"), sdk::OriginMode::remote), ConfigOrigin::remote);
+  EXPECT_FALSE(remote.config().get_bool("adInitialization", true));
+  EXPECT_EQ(remote.config().get_float("ingameadTime", 50.0f), 35.5f);
+  EXPECT_EQ(remote.config().get_string("someKey", "defaultValue"), "hello");
+  EXPECT_TRUE(remote.config().get_bool("bannerad", true)) << "a key the document lacks gives the default";
+
+  // The source changed since; a cached run still sees the document of the last good fetch.
+  write(docs.file("remote.json"), R"({"adInitialization": true})");
+  Fetch cached(rig);
+  EXPECT_EQ(cached.run(docs.file("remote.json"), sdk::OriginMode::cached), ConfigOrigin::cached);
+  EXPECT_FALSE(cached.config().get_bool("adInitialization", true));
+  EXPECT_EQ(cached.config().get_float("ingameadTime", 50.0f), 35.5f);
+  EXPECT_EQ(cached.config().origin(), ConfigOrigin::cached);
+
+  Fetch defaults(rig);
+  EXPECT_EQ(defaults.run(docs.file("remote.json"), sdk::OriginMode::defaults), ConfigOrigin::default_values);
+  EXPECT_TRUE(defaults.config().get_bool("adInitialization", true));
+  EXPECT_EQ(defaults.config().get_float("ingameadTime", 50.0f), 50.0f);
+}
+
+struct BadSource {
+  const char* name;
+  const char* text;  // nullptr: no file at all
+  const char* error;
+};
+
+class RemoteConfigBad : public testing::TestWithParam<BadSource> {};
+
+TEST_P(RemoteConfigBad, LeavesTheDefaultsWithOneErrorLine) {
+  Rig rig;
+  std::string path = rig.dir.file("remote.json");
+  if (GetParam().text) write(path, GetParam().text);
+  Fetch f(rig);
+  EXPECT_EQ(f.run(path, sdk::OriginMode::remote), ConfigOrigin::default_values);
+  test_support::expect_error(GetParam().error);
+  EXPECT_EQ(test_support::test_log().errors().size(), 1u);
+  EXPECT_TRUE(f.config().get_bool("adInitialization", true));
+  EXPECT_EQ(f.config().get_float("ingameadTime", 50.0f), 50.0f);
+  EXPECT_FALSE(std::filesystem::exists(rig.services->remote_config().cache_path())) << "a bad document is not kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, RemoteConfigBad,
+                         testing::Values(BadSource{"malformed", R"({"adInitialization": fals)", "is not valid JSON"},
+                                         BadSource{"not_an_object", R"([true, 50])", "is not a JSON object"},
+                                         BadSource{"missing", nullptr, "can't read the file"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RemoteConfig, CachedWithNothingCachedIsTheDefaults) {
+  Rig rig;
+  Fetch f(rig);
+  EXPECT_EQ(f.run("", sdk::OriginMode::cached), ConfigOrigin::default_values);
+  test_support::expect_error("cached document");
+}
+
+TEST(RemoteConfig, TypedGettersFallBackOnMissingOrMistypedKeys) {
+  Rig rig;
+  write(rig.dir.file("remote.json"),
+        R"({"flag": true, "text_flag": "false", "number": 2.5, "text_number": "4.25", "word": "w", "list": [1],
+            "nothing": null})");
+  Fetch f(rig);
+  ASSERT_EQ(f.run(rig.dir.file("remote.json"), sdk::OriginMode::remote), ConfigOrigin::remote);
+  const sdk::RuntimeConfig& c = f.config();
+  EXPECT_TRUE(c.get_bool("flag", false));
+  EXPECT_FALSE(c.get_bool("text_flag", true));
+  EXPECT_TRUE(c.get_bool("number", true)) << "a number is not a bool";
+  EXPECT_EQ(c.get_float("number", 0), 2.5f);
+  EXPECT_EQ(c.get_float("text_number", 0), 4.25f);
+  EXPECT_EQ(c.get_float("word", 9), 9.0f);
+  EXPECT_EQ(c.get_string("word", "d"), "w");
+  EXPECT_EQ(c.get_string("number", "d"), "2.5");
+  EXPECT_EQ(c.get_string("list", "d"), "d");
+  EXPECT_EQ(c.get_string("nothing", "d"), "d");
+  EXPECT_EQ(c.get_string("absent", "d"), "d");
+}
+
+TEST(RemoteConfig, TheCoreStartsOrFailsWithItsMessage) {
+  Rig rig;
+  rig.settings.remote_config.core_error = "no project id";
+  sdk::Services& services = rig.start();
+  std::vector<std::string> results;
+  services.remote_config().initialize_core([&](std::optional<std::string> e) { results.push_back(e ? *e : "ok"); });
+  EXPECT_TRUE(results.empty());
+  rig.run(0.1);
+  EXPECT_THAT(results, ElementsAre("no project id"));
+}
+
+// ---- over loopback http ----
+
+TEST(RemoteConfig, FetchesALoopbackAddress) {
+  sdk_test::TinyServer server("HTTP/1.0 200 OK\r\nContent-Type: application/json\r\n\r\n{\"ingameadTime\": 12.5}");
+  Rig rig;
+  Fetch f(rig);
+  std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/config/remote.json";
+  EXPECT_EQ(f.run(url, sdk::OriginMode::remote), ConfigOrigin::remote);
+  EXPECT_EQ(f.config().get_float("ingameadTime", 50), 12.5f);
+  EXPECT_THAT(server.last_request(), testing::StartsWith("GET /config/remote.json HTTP/1.0\r\n"));
+  EXPECT_TRUE(std::filesystem::exists(rig.services->remote_config().cache_path()));
+}
+
+TEST(RemoteConfig, AnHttpErrorStatusIsAFailedFetch) {
+  sdk_test::TinyServer server("HTTP/1.0 404 Not Found\r\n\r\nnope");
+  Rig rig;
+  Fetch f(rig);
+  EXPECT_EQ(f.run("http://localhost:" + std::to_string(server.port()) + "/x", sdk::OriginMode::remote),
+            ConfigOrigin::default_values);
+  test_support::expect_error("HTTP status 404");
+}
+
+TEST(RemoteConfig, RefusesAnythingButLoopbackHttp) {
+  for (const char* url : {"http://example.com/remote.json", "https://127.0.0.1/remote.json", "ftp://localhost/x",
+                          "http://127.0.0.2:80/x", "http://localhost:99999/x"}) {
+    SCOPED_TRACE(url);
+    std::string why;
+    EXPECT_FALSE(sdk::parse_loopback_url(url, &why));
+    EXPECT_FALSE(why.empty());
+  }
+  auto ok = sdk::parse_loopback_url("http://localhost:8123");
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ok->port, 8123);
+  EXPECT_EQ(ok->path, "/");
+
+  Rig rig;
+  Fetch f(rig);
+  EXPECT_EQ(f.run("http://example.com/remote.json", sdk::OriginMode::remote), ConfigOrigin::default_values);
+  test_support::expect_error("only the loopback host");
+}
+
+}  // namespace
