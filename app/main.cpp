@@ -8,8 +8,23 @@
 #include "content/content.h"
 #include "engine/engine.h"
 #include "engine/scenario.h"
+#include "engine/ui_steps.h"
+#include "sdk/services.h"
 
 namespace {
+
+void register_steps() {
+  engine::scenario::register_core_steps();
+  engine::scenario::register_ui_steps();
+  engine::scenario::register_step("ads", [](engine::scenario::Runner&, const engine::scenario::Step& s) {
+    if (s.args.size() < 2 || (s.arg(1) != "fill" && s.arg(1) != "nofill"))
+      throw engine::scenario::StepFailed("expected: ads FORMAT fill|nofill");
+    sdk::Services* services = sdk::services();
+    if (!services) throw engine::scenario::StepFailed("this run has no ad services");
+    if (!services->set_fill(s.arg(0), s.arg(1) == "fill"))
+      throw engine::scenario::StepFailed("no ad format \"" + s.arg(0) + "\" (banner, mrec, interstitial, rewarded, appopen, all)");
+  });
+}
 
 int run(const app::Options& opt) {
   std::string prefs_path = opt.prefs_path;
@@ -27,10 +42,20 @@ int run(const app::Options& opt) {
     return 2;
   }
 
+  auto defaults = sdk::load_settings(sdk::default_settings_path());
+  sdk::LoadedSettings settings = opt.settings.empty() ? defaults : sdk::load_settings(opt.settings, defaults.settings);
+
   engine::WorldOptions wo;
   wo.seed = opt.seed;
   engine::World world(wo);
   world.set_prefs(std::move(store));
+
+  // The services keep their files beside the store.
+  std::filesystem::path data_folder = std::filesystem::absolute(prefs_path).parent_path();
+  sdk::Services services(settings.settings, data_folder, [&world] { return world.time().now; },
+                         [&world] { return world.time().realtime; });
+  services.presenter().on_focus_changed = [&world](bool focused) { world.set_focus(focused); };
+  world.add_module<sdk::ServicesModule>(services);
   content::register_all(world);
 
   int start_index = 0;
@@ -44,7 +69,7 @@ int run(const app::Options& opt) {
   }
 
   if (!opt.scenario.empty()) {
-    engine::scenario::register_core_steps();
+    register_steps();
     engine::scenario::Runner runner(world);
     bool parsed = runner.load_file(opt.scenario);
     if (parsed) world.load_scene_now(start_index);

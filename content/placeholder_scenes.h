@@ -5,8 +5,7 @@ class World;
 
 namespace content {
 
-/// Stand-ins for the launch and menu scenes until the real screens are built: build index 0 goes
-/// on to build index 1, which waits.
-void add_placeholder_scenes(engine::World& world);
+/// Stand-in for the main menu (build index 1) until the menus are built.
+void add_placeholder_menu(engine::World& world);
 
 }  // namespace content

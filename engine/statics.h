@@ -28,6 +28,10 @@ class Static {
   const T& get() const { return value_; }
   operator T&() { return value_; }
   operator const T&() const { return value_; }
+  decltype(auto) operator*() {
+    if constexpr (requires { *value_; }) return *value_;
+    else return (value_);
+  }
   decltype(auto) operator->() {
     if constexpr (requires { value_.operator->(); }) return value_.operator->();
     else return &value_;

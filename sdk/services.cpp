@@ -16,6 +16,12 @@ std::filesystem::path in_folder(const std::filesystem::path& folder, const std::
 
 }  // namespace
 
+namespace {
+Services* g_services = nullptr;
+}  // namespace
+
+Services* services() { return g_services; }
+
 Services::Services(const Settings& settings, const std::filesystem::path& data_folder,
                    std::function<double()> game_clock, std::function<double()> real_clock)
     : settings_(settings) {
@@ -33,11 +39,13 @@ Services::Services(const Settings& settings, const std::filesystem::path& data_f
   remote_config_ = std::make_unique<RemoteConfig>(settings_.remote_config, data_folder, *dispatcher_);
   analytics_ = std::make_unique<Analytics>(in_folder(data_folder, settings_.analytics_file));
   attribution_ = std::make_unique<Attribution>(in_folder(data_folder, settings_.attribution_file));
+  g_services = this;
 }
 
 Services::~Services() {
   // Workers stop before anything they could deliver to goes away; queued deliveries are dropped.
   dispatcher_->stop();
+  if (g_services == this) g_services = nullptr;
 }
 
 void Services::pump() {

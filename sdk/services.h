@@ -67,6 +67,10 @@ class Services {
   std::unique_ptr<Attribution> attribution_;
 };
 
+/// The services of the running game, as the game's code reaches a platform SDK; nullptr when the
+/// run has none (tests that build their own).
+Services* services();
+
 /// Plugs the services into the frame: pumps them after every late_update.
 class ServicesModule : public engine::Module {
  public:

@@ -1,0 +1,422 @@
+#include "engine/ui.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "engine/application.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/world.h"
+
+namespace engine {
+
+// ---- text units ---------------------------------------------------------------------------------
+
+std::u16string utf8_to_utf16(std::string_view s) {
+  std::u16string out;
+  out.reserve(s.size());
+  std::size_t i = 0;
+  while (i < s.size()) {
+    auto b0 = static_cast<unsigned char>(s[i]);
+    char32_t cp = 0xFFFD;
+    std::size_t len = 1;
+    auto cont = [&](std::size_t k) { return i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80; };
+    auto bits = [&](std::size_t k) { return char32_t(static_cast<unsigned char>(s[i + k]) & 0x3F); };
+    if (b0 < 0x80) {
+      cp = b0;
+    } else if (b0 >= 0xC2 && b0 < 0xE0 && cont(1)) {
+      cp = (char32_t(b0 & 0x1F) << 6) | bits(1);
+      len = 2;
+    } else if (b0 >= 0xE0 && b0 < 0xF0 && cont(1) && cont(2)) {
+      char32_t v = (char32_t(b0 & 0x0F) << 12) | (bits(1) << 6) | bits(2);
+      if (v >= 0x800 && (v < 0xD800 || v > 0xDFFF)) {
+        cp = v;
+        len = 3;
+      }
+    } else if (b0 >= 0xF0 && b0 < 0xF5 && cont(1) && cont(2) && cont(3)) {
+      char32_t v = (char32_t(b0 & 0x07) << 18) | (bits(1) << 12) | (bits(2) << 6) | bits(3);
+      if (v >= 0x10000 && v <= 0x10FFFF) {
+        cp = v;
+        len = 4;
+      }
+    }
+    i += len;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(char16_t(0xD800 + (cp >> 10)));
+      out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(char16_t(cp));
+    }
+  }
+  return out;
+}
+
+std::string utf16_to_utf8(std::u16string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    char32_t cp = s[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (char32_t(s[i + 1]) - 0xDC00);
+      ++i;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = 0xFFFD;
+    }
+    if (cp < 0x80) {
+      out.push_back(char(cp));
+    } else if (cp < 0x800) {
+      out.push_back(char(0xC0 | (cp >> 6)));
+      out.push_back(char(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out.push_back(char(0xE0 | (cp >> 12)));
+      out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(char(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(char(0xF0 | (cp >> 18)));
+      out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
+      out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(char(0x80 | (cp & 0x3F)));
+    }
+  }
+  return out;
+}
+
+// ---- layout -------------------------------------------------------------------------------------
+
+float Canvas::scale_factor() const {
+  if (reference_resolution.x <= 0 || reference_resolution.y <= 0) return 1;
+  Application& a = app();
+  float lw = std::log2(float(a.screen_width()) / reference_resolution.x);
+  float lh = std::log2(float(a.screen_height()) / reference_resolution.y);
+  float m = std::clamp(match_width_or_height, 0.0f, 1.0f);
+  return std::exp2(lw + (lh - lw) * m);
+}
+
+Rect Canvas::rect() const {
+  Application& a = app();
+  return {0, 0, float(a.screen_width()), float(a.screen_height())};
+}
+
+namespace {
+
+bool has_canvas_above(const Object& o) {
+  for (const Object* p = o.parent(); p; p = p->parent())
+    if (!p->get_component<Canvas>().empty()) return true;
+  return false;
+}
+
+/// The rectangle of `o` inside `parent`, at `scale` pixels per layout unit.
+Rect apply_layout(const Object& o, const Rect& parent, float scale) {
+  Ref<RectLayout> l = o.get_component<RectLayout>();
+  if (l.empty()) return parent;
+  const RectLayout& r = *l;
+  glm::vec2 pmin{parent.x, parent.y}, psize{parent.width, parent.height};
+  glm::vec2 amin = pmin + r.anchor_min * psize;
+  glm::vec2 amax = pmin + r.anchor_max * psize;
+  glm::vec2 size = (amax - amin) + r.size_delta * scale;
+  glm::vec2 pivot_point = amin + (amax - amin) * r.pivot + r.anchored_position * scale;
+  glm::vec2 min = pivot_point - size * r.pivot;
+  return {min.x, min.y, size.x, size.y};
+}
+
+struct CanvasRoot {
+  Canvas* canvas;
+  int order;  // scene order among canvases
+};
+
+/// Root canvases on active objects, in drawing order.
+std::vector<CanvasRoot> root_canvases(World& w) {
+  std::vector<CanvasRoot> roots;
+  int n = 0;
+  for (auto& c : w.find_objects_of_type<Canvas>()) {
+    Canvas& cv = *c;
+    if (!cv.enabled() || has_canvas_above(cv.object())) continue;
+    roots.push_back({&cv, n++});
+  }
+  std::stable_sort(roots.begin(), roots.end(),
+                   [](const CanvasRoot& a, const CanvasRoot& b) { return a.canvas->sort_order < b.canvas->sort_order; });
+  return roots;
+}
+
+bool catches_pointer(const Object& o) {
+  for (auto& g : o.get_components<Graphic>())
+    if (g->enabled() && g->raycast_target) return true;
+  // A button with nothing drawn on its object still takes presses on its rectangle.
+  if (o.get_components<Graphic>().empty())
+    if (Ref<Button> b = o.get_component<Button>(); !b.empty() && b->enabled()) return true;
+  return false;
+}
+
+void walk_hits(const Object& o, const Rect& parent, float scale, glm::vec2 p, const Object*& top) {
+  if (!o.active_in_hierarchy()) return;
+  Rect r = apply_layout(o, parent, scale);
+  if (r.contains(p) && catches_pointer(o)) top = &o;
+  for (const Object* c : o.children()) walk_hits(*c, r, scale, p, top);
+}
+
+}  // namespace
+
+Rect screen_rect(const Object& element) {
+  std::vector<const Object*> chain;
+  const Canvas* canvas = nullptr;
+  for (const Object* o = &element; o; o = o->parent()) {
+    chain.push_back(o);
+    if (Ref<Canvas> c = o->get_component<Canvas>(); !c.empty() && !has_canvas_above(*o)) {
+      canvas = c.try_get();
+      break;
+    }
+  }
+  if (!canvas) return {};
+  float scale = canvas->scale_factor();
+  Rect r = canvas->rect();
+  for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it) r = apply_layout(**it, r, scale);
+  return r;
+}
+
+// ---- graphics -----------------------------------------------------------------------------------
+
+MaterialRef Graphic::material() {
+  if (!material_) material_ = std::make_shared<Material>("UI Default (Instance)", "UI/Default");
+  return material_;
+}
+
+void Image::set_fill_amount(float v) {
+  if (!(v > 0)) v = 0;  // negatives and NaN
+  if (v > 1) v = 1;
+  fill_ = v;
+}
+
+// ---- controls -----------------------------------------------------------------------------------
+
+void Button::awake() { ui(); }
+
+void Button::add_listener(Ref<Component> target, std::string operation, Arg arg) {
+  Component* c = target.try_get();
+  if (!c) throw MissingReference("a button listener needs a live target for \"" + operation + "\"");
+  ClickListener l;
+  l.label = std::string(c->type_name()) + "." + operation;
+  l.arg = std::move(arg);
+  l.target = target;
+  l.operation = std::move(operation);
+  if (!c->operations().find(l.operation))
+    log_warning("button \"" + object().name() + "\" is bound to " + l.label + ", which " +
+                std::string(c->type_name()) + " does not register");
+  listeners_.push_back(std::move(l));
+}
+
+void Button::add_listener(std::string label, std::function<void()> fn, Arg arg) {
+  ClickListener l;
+  l.label = std::move(label);
+  l.arg = std::move(arg);
+  l.fn = std::move(fn);
+  listeners_.push_back(std::move(l));
+}
+
+bool arg_matches(const Arg& arg, std::string_view text) {
+  struct V {
+    std::string_view t;
+    bool operator()(std::monostate) const { return t.empty(); }
+    bool operator()(int v) const {
+      int x = 0;
+      auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), x);
+      return ec == std::errc() && p == t.data() + t.size() && x == v;
+    }
+    bool operator()(float v) const {
+      try {
+        std::size_t used = 0;
+        float x = std::stof(std::string(t), &used);
+        return used == t.size() && x == v;
+      } catch (const std::exception&) {
+        return false;
+      }
+    }
+    bool operator()(bool v) const { return t == (v ? "true" : "false"); }
+    bool operator()(const std::string& v) const { return t == v; }
+    bool operator()(const Ref<Component>& v) const {
+      Component* c = v.try_get();
+      return c && c->object().name() == t;
+    }
+    bool operator()(const Ref<Object>& v) const {
+      Object* o = v.try_get();
+      return o && o->name() == t;
+    }
+  };
+  return std::visit(V{text}, arg);
+}
+
+bool Button::on_shown_canvas() const {
+  for (const Object* o = &object(); o; o = o->parent())
+    for (auto& c : o->get_components<Canvas>())
+      if (!c->enabled()) return false;
+  return true;
+}
+
+bool Button::calls(std::string_view label, const std::optional<std::string>& arg_text) const {
+  for (const ClickListener& l : listeners_)
+    if (l.label == label && (!arg_text || arg_matches(l.arg, *arg_text))) return true;
+  return false;
+}
+
+bool Button::click() {
+  if (!can_click()) return false;
+  // A listener may change the list (or destroy the button); run a copy, and stop if the button goes.
+  std::vector<ClickListener> listeners = listeners_;
+  Ref<Button> self(this);
+  for (const ClickListener& l : listeners) {
+    if (l.fn) {
+      Button* b = self.try_get();
+      if (b) World::current().run_guarded(*b, l.label, l.fn);
+      else guarded("Button", l.label, l.fn);
+    } else if (Component* c = l.target.try_get()) {
+      c->call(l.operation, l.arg);
+    } else {
+      report_failure("Button", l.label, "missing reference: the listener's target was destroyed");
+    }
+  }
+  return true;
+}
+
+// ---- slider -------------------------------------------------------------------------------------
+
+float Slider::constrain(float v) const {
+  if (std::isnan(v)) v = min_;
+  if (v < min_) v = min_;
+  else if (v > max_) v = max_;
+  if (whole_) v = std::nearbyint(v);
+  return v;
+}
+
+void Slider::apply(float v, bool notify) {
+  float next = constrain(v);
+  if (next == value_) return;
+  value_ = next;
+  if (!notify) return;
+  auto listeners = listeners_;
+  for (auto& [label, fn] : listeners) World::current().run_guarded(*this, label, [&] { fn(value_); });
+}
+
+void Slider::set_value(float v) { apply(v, true); }
+void Slider::set_value_without_notify(float v) { apply(v, false); }
+
+void Slider::set_min_value(float v) {
+  min_ = whole_ ? std::nearbyint(v) : v;
+  apply(value_, true);
+}
+
+void Slider::set_max_value(float v) {
+  max_ = whole_ ? std::nearbyint(v) : v;
+  apply(value_, true);
+}
+
+void Slider::set_range(float min, float max) {
+  min_ = whole_ ? std::nearbyint(min) : min;
+  max_ = whole_ ? std::nearbyint(max) : max;
+  apply(value_, true);
+}
+
+void Slider::set_whole_numbers(bool on) {
+  whole_ = on;
+  if (on) {
+    min_ = std::nearbyint(min_);
+    max_ = std::nearbyint(max_);
+  }
+  apply(value_, true);
+}
+
+float Slider::normalized_value() const {
+  if (max_ == min_) return 0;
+  return std::clamp((value_ - min_) / (max_ - min_), 0.0f, 1.0f);
+}
+
+void Slider::set_normalized_value(float t) { set_value(min_ + (max_ - min_) * std::clamp(t, 0.0f, 1.0f)); }
+
+void Slider::add_listener(std::string label, std::function<void(float)> fn) {
+  listeners_.emplace_back(std::move(label), std::move(fn));
+}
+
+// ---- scroll view --------------------------------------------------------------------------------
+
+namespace {
+float clamp01(float v) { return v > 0 ? (v < 1 ? v : 1.0f) : 0.0f; }  // NaN reads 0
+}  // namespace
+
+void ScrollView::set_horizontal_normalized_position(float v) { horizontal_ = clamp01(v); }
+void ScrollView::set_vertical_normalized_position(float v) { vertical_ = clamp01(v); }
+
+int ScrollView::item_count() const {
+  Object* c = content.try_get();
+  return c ? c->child_count() : 0;
+}
+
+// ---- immediate mode -----------------------------------------------------------------------------
+
+namespace gui {
+
+void label(Rect rect, std::string_view text, const Style& style) {
+  ui().gui_frame_.push_back({rect, std::string(text), style});
+}
+
+const std::vector<Label>& labels() { return ui().gui_last_; }
+
+}  // namespace gui
+
+// ---- the module ---------------------------------------------------------------------------------
+
+Ref<Button> Ui::button_at(glm::vec2 p) const {
+  World& w = World::current();
+  const Object* top = nullptr;
+  for (const CanvasRoot& root : root_canvases(w)) {
+    const Object& o = root.canvas->object();
+    float scale = root.canvas->scale_factor();
+    Rect r = root.canvas->rect();
+    if (r.contains(p) && catches_pointer(o)) top = &o;
+    for (const Object* c : o.children()) walk_hits(*c, r, scale, p, top);
+  }
+  if (!top) return {};
+  Ref<Button> b = top->get_component_in_parent<Button>();
+  if (Button* btn = b.try_get(); btn && btn->can_click()) return b;
+  return {};
+}
+
+ButtonLookup Ui::find_button_calling(std::string_view label, const std::optional<std::string>& arg_text) const {
+  std::string what(label);
+  if (arg_text) what += " " + *arg_text;
+  std::vector<Button*> matching;
+  World::current().for_each_object([&](Object& o) {
+    if (o.is_being_destroyed()) return;
+    for (auto& b : o.get_components<Button>())
+      if (b->calls(label, arg_text)) matching.push_back(b.try_get());
+  });
+  if (matching.empty()) return {{}, "no button calls " + what};
+  for (Button* b : matching)
+    if (b->can_click()) return {Ref<Button>(b), {}};
+  // Name the first one and the reason it can't be pressed.
+  Button& b = *matching.front();
+  std::string who = "the button \"" + b.object().name() + "\" that calls " + what;
+  if (!b.object().active_in_hierarchy()) return {{}, who + " is not active"};
+  if (!b.enabled()) return {{}, who + " is disabled"};
+  if (!b.on_shown_canvas()) return {{}, who + " is on a disabled canvas"};
+  return {{}, who + " is not interactable"};
+}
+
+void Ui::latch_input(World& w) {
+  Input* in = w.module<Input>();
+  if (!in) return;
+  if (in->pointer_down(0)) pressed_ = button_at(in->pointer_position());
+  if (in->pointer_up(0)) {
+    Ref<Button> released = button_at(in->pointer_position());
+    if (Button* b = pressed_.try_get(); b && released == pressed_) b->click();
+    pressed_.reset();
+  }
+}
+
+Ui& ui() {
+  World& w = World::current();
+  if (Ui* u = w.module<Ui>()) return *u;
+  input();  // pointer presses are read after input is latched
+  return w.add_module<Ui>();
+}
+
+}  // namespace engine

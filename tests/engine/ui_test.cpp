@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/application.h"
+#include "engine/input.h"
+#include "engine/scenario.h"
+#include "engine/ui.h"
+#include "engine/ui_steps.h"
+#include "tests/engine/recorder.h"
+#include "tests/support/fixtures.h"
+
+using engine::Button;
+using engine::Object;
+using engine::Rect;
+using test_support::Journal;
+using test_support::TestWorld;
+
+namespace {
+
+TEST(Slider, ValueStaysInRangeAndWholeNumbersRoundHalfToEven) {
+  TestWorld t;
+  auto& s = t.world.create_object("Bar").add_component<engine::Slider>();
+  std::vector<float> heard;
+  s.add_listener("Bar.changed", [&](float v) { heard.push_back(v); });
+  struct Case {
+    float in, out;
+  };
+  for (Case c : {Case{1.5f, 1}, {-2, 0}, {0.25f, 0.25f}, {NAN, 0}}) {
+    s.set_value(c.in);
+    EXPECT_EQ(s.value(), c.out) << c.in;
+  }
+  EXPECT_EQ(heard, (std::vector<float>{1, 0, 0.25f, 0}));
+
+  // The loading bar: adds frame time until it sticks at the end of its range.
+  s.set_value(0.95f);
+  for (int i = 0; i < 10; ++i) s.set_value(s.value() + 0.12f / 60 * 10);
+  EXPECT_EQ(s.value(), 1.0f);
+  s.set_max_value(0.9f);  // a range that ends below 1 holds the value below 1
+  EXPECT_EQ(s.value(), 0.9f);
+
+  s.set_range(0, 10);
+  s.set_whole_numbers(true);
+  for (Case c : {Case{2.5f, 2}, {3.5f, 4}, {2.4f, 2}, {12, 10}}) {
+    s.set_value(c.in);
+    EXPECT_EQ(s.value(), c.out) << c.in;
+  }
+  heard.clear();
+  s.set_value(10);  // no change, no call
+  EXPECT_TRUE(heard.empty());
+}
+
+TEST(Image, FillStaysWithinZeroAndOne) {
+  TestWorld t;
+  auto& health = t.world.create_object("Health").add_component<engine::Image>();
+  EXPECT_EQ(health.fill_amount(), 1.0f);
+  // The health bar loses 0.1 per hit in single precision: the seventh hit is 0.2999999, not 0.3.
+  for (int i = 0; i < 7; ++i) health.set_fill_amount(health.fill_amount() - 0.1f);
+  EXPECT_NE(health.fill_amount(), 0.3f);
+  EXPECT_NEAR(health.fill_amount(), 0.3f, 1e-6);
+  for (int i = 0; i < 3; ++i) health.set_fill_amount(health.fill_amount() - 0.1f);
+  EXPECT_EQ(health.fill_amount(), 0.0f);  // ten hits empty it (the tenth would go below 0)
+  health.set_fill_amount(health.fill_amount() - 0.1f);
+  EXPECT_EQ(health.fill_amount(), 0.0f);
+  health.set_fill_amount(1.7f);
+  EXPECT_EQ(health.fill_amount(), 1.0f);
+  health.set_fill_amount(NAN);
+  EXPECT_EQ(health.fill_amount(), 0.0f);
+}
+
+TEST(Text, HeldInSixteenBitUnits) {
+  TestWorld t;
+  auto& label = t.world.create_object("DlgBar_Text").add_component<engine::Text>();
+  const std::string message = "Go <b>now</b> \xC3\xA9\xF0\x9F\x9A\x97";  // "é" and a car outside the basic plane
+  std::u16string units = engine::utf8_to_utf16(message);
+  EXPECT_EQ(units.size(), 17u);  // the car is two units
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    label.append16(units[i]);
+    EXPECT_EQ(label.length16(), int(i) + 1);
+  }
+  EXPECT_EQ(label.text(), message);  // rich text kept as written
+  // Halfway through the car only its first half is there; it reads as a replacement character.
+  label.set_text16(units.substr(0, 16));
+  EXPECT_EQ(label.text(), "Go <b>now</b> \xC3\xA9\xEF\xBF\xBD");
+  EXPECT_EQ(engine::utf16_to_utf8(engine::utf8_to_utf16("\xFF" "a")), "\xEF\xBF\xBD" "a");
+}
+
+class Menu : public engine::Behaviour<Menu> {
+ public:
+  Journal* j = nullptr;
+  void GetInVehicle() { j->push_back("GetInVehicle"); }
+  void Pause(int n) { j->push_back("Pause " + std::to_string(n)); }
+  void Broken() { throw engine::MissingReference("PausePanel not set"); }
+  static void register_operations(engine::Operations<Menu>& ops) {
+    ops.add("GetInVehicle", &Menu::GetInVehicle);
+    ops.add("Pause", &Menu::Pause);
+    ops.add("Broken", &Menu::Broken);
+  }
+};
+
+// A canvas with buttons laid out on a 1920x1080 screen.
+struct UiFixture : ::testing::Test {
+  Journal j;
+  TestWorld t;
+  Object& control = t.world.create_object("GameControl");
+  Menu& menu = [this]() -> Menu& {
+    auto& m = control.add_component<Menu>();
+    m.j = &j;
+    return m;
+  }();
+  Object& canvas = [this]() -> Object& {
+    Object& c = t.world.create_object("playercanvas");
+    c.add_component<engine::Canvas>();
+    return c;
+  }();
+
+  Button& button(const std::string& name, Rect r, const std::string& op, engine::Arg arg = {}) {
+    Object& o = t.world.create_object(name, &canvas);
+    o.add_component<engine::RectLayout>().place({0, 0}, {r.x + r.width / 2, r.y + r.height / 2}, {r.width, r.height});
+    o.add_component<engine::Image>();
+    auto& b = o.add_component<Button>();
+    b.add_listener(menu, op, arg);
+    return b;
+  }
+  void tap(glm::vec2 p) {
+    engine::input().set_pointer_position(p);
+    engine::input().set_pointer(0, true);
+    t.world.step_frame();
+    engine::input().set_pointer(0, false);
+    t.world.step_frame();
+  }
+};
+
+TEST_F(UiFixture, ListenersCallTheirOperationInOrderEachInsideTheGuard) {
+  auto& b = button("getInVehicle", {100, 100, 200, 80}, "Broken");
+  b.add_listener(menu, "Pause", 2);
+  b.add_listener("GameObject.SetActive", [&] { control.set_active(false); }, false);
+  EXPECT_TRUE(b.calls("Menu.Pause", "2"));
+  EXPECT_FALSE(b.calls("Menu.Pause", "1"));
+  EXPECT_TRUE(b.calls("GameObject.SetActive"));
+
+  EXPECT_TRUE(b.click());
+  EXPECT_EQ(j, (Journal{"Pause 2"}));  // the failing first listener did not stop the others
+  EXPECT_FALSE(control.active_self());
+  test_support::expect_error("Menu.Broken stopped: missing reference: PausePanel not set");
+
+  b.set_interactable(false);
+  EXPECT_FALSE(b.click());
+  EXPECT_EQ(j.size(), 1u);
+}
+
+TEST_F(UiFixture, RectsFollowAnchorsAndSize) {
+  Object& panel = t.world.create_object("Panel", &canvas);
+  panel.add_component<engine::RectLayout>().stretch(10);
+  Object& bar = t.world.create_object("Bar", &panel);
+  auto& l = bar.add_component<engine::RectLayout>();
+  l.anchor_min = {0, 1};
+  l.anchor_max = {1, 1};
+  l.pivot = {0.5f, 1};
+  l.anchored_position = {0, -5};
+  l.size_delta = {-20, 50};
+  EXPECT_EQ(engine::screen_rect(panel), (Rect{10, 10, 1900, 1060}));
+  EXPECT_EQ(engine::screen_rect(bar), (Rect{20, 1015, 1880, 50}));
+  EXPECT_EQ(engine::screen_rect(control), Rect{});  // not under a canvas
+
+  // Laid out for 960x540 and shown on 1920x1080: everything doubles.
+  canvas.get_component<engine::Canvas>()->reference_resolution = {960, 540};
+  EXPECT_EQ(engine::screen_rect(panel), (Rect{20, 20, 1880, 1040}));
+}
+
+TEST_F(UiFixture, APointerTapClicksTheTopmostButtonOnly) {
+  button("Under", {100, 100, 400, 400}, "Pause", 1);
+  auto& over = button("Over", {200, 200, 100, 100}, "Pause", 2);
+  tap({250, 250});
+  tap({150, 150});
+  EXPECT_EQ(j, (Journal{"Pause 2", "Pause 1"}));
+
+  // A pressed button on top that can't be clicked still covers the one below it.
+  over.set_interactable(false);
+  tap({250, 250});
+  EXPECT_EQ(j.size(), 2u);
+  over.object().set_active(false);
+  tap({250, 250});
+  EXPECT_EQ(j.back(), "Pause 1");
+
+  // Pressed on one place and released elsewhere is no click.
+  j.clear();
+  engine::input().set_pointer_position({150, 150});
+  engine::input().set_pointer(0, true);
+  t.world.step_frame();
+  engine::input().set_pointer_position({900, 900});
+  engine::input().set_pointer(0, false);
+  t.world.step_frame();
+  EXPECT_TRUE(j.empty());
+}
+
+// `press` through the scenario runner: the step's outcome and the reason it prints.
+struct PressCase {
+  const char* name;
+  const char* step;
+  bool active, enabled, interactable, canvas_enabled;
+  int failures;
+  const char* says;
+  const char* clicked;
+};
+
+class PressStep : public UiFixture, public ::testing::WithParamInterface<PressCase> {};
+
+TEST_P(PressStep, ClicksOnlyAnActiveInteractableButton) {
+  const PressCase& k = GetParam();
+  auto& b = button("getInVehicle", {0, 0, 10, 10}, "GetInVehicle");
+  auto& p = button("PauseBtn", {20, 0, 10, 10}, "Pause", 2);
+  for (Button* x : {&b, &p}) {
+    x->object().set_active(k.active);
+    x->set_enabled(k.enabled);
+    x->set_interactable(k.interactable);
+  }
+  canvas.get_component<engine::Canvas>()->set_enabled(k.canvas_enabled);
+  engine::scenario::register_ui_steps();
+  engine::scenario::Runner runner(t.world);
+  ASSERT_TRUE(runner.parse(k.step));
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  int failures = runner.run();
+  std::string err = testing::internal::GetCapturedStderr();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(failures, k.failures);
+  EXPECT_NE(err.find(k.says), std::string::npos) << err;
+  EXPECT_EQ(j, k.clicked[0] ? Journal{k.clicked} : Journal{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PressStep,
+    ::testing::Values(
+        PressCase{"clicks", "press Menu.GetInVehicle", true, true, true, true, 0, "", "GetInVehicle"},
+        PressCase{"with_argument", "press Menu.Pause 2", true, true, true, true, 0, "", "Pause 2"},
+        PressCase{"other_argument", "press Menu.Pause 3", true, true, true, true, 1,
+                  "scenario line 1: press: no button calls Menu.Pause 3", ""},
+        PressCase{"hidden", "press Menu.GetInVehicle", false, true, true, true, 1,
+                  "the button \"getInVehicle\" that calls Menu.GetInVehicle is not active", ""},
+        PressCase{"disabled", "press Menu.GetInVehicle", true, false, true, true, 1, "is disabled", ""},
+        PressCase{"not_interactable", "press Menu.GetInVehicle", true, true, false, true, 1, "is not interactable", ""},
+        PressCase{"canvas_disabled", "press Menu.GetInVehicle", true, true, true, false, 1, "is on a disabled canvas", ""},
+        PressCase{"unknown", "press GameControl.Fly", true, true, true, true, 1, "no button calls GameControl.Fly", ""},
+        PressCase{"malformed", "press Fly", true, true, true, true, 1, "is not CLASS.OPERATION", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UiFixture, PressPicksTheClickableOneAmongSeveral) {
+  auto& hidden = button("First", {0, 0, 10, 10}, "GetInVehicle");
+  hidden.object().set_active(false);
+  button("Second", {0, 0, 10, 10}, "GetInVehicle");
+  auto found = engine::ui().find_button_calling("Menu.GetInVehicle");
+  ASSERT_TRUE(found.button.alive());
+  EXPECT_EQ(found.button->object().name(), "Second");
+}
+
+TEST(ScrollView, PositionStaysInRangeAndCountsTheContent) {
+  TestWorld t;
+  Object& list = t.world.create_object("List");
+  Object& content = t.world.create_object("Content", &list);
+  for (int i = 0; i < 5; ++i) t.world.create_object("Card" + std::to_string(i), &content);
+  auto& s = list.add_component<engine::ScrollView>();
+  EXPECT_EQ(s.item_count(), 0);
+  s.content = content;
+  EXPECT_EQ(s.item_count(), 5);
+  for (auto [in, out] : {std::pair{0.25f, 0.25f}, {1.2f, 1.0f}, {-0.1f, 0.0f}}) {
+    s.set_horizontal_normalized_position(in);
+    EXPECT_EQ(s.horizontal_normalized_position(), out);
+  }
+}
+
+class FpsDisplay : public engine::Behaviour<FpsDisplay> {
+ public:
+  void on_gui() override {
+    int h = engine::app().screen_height();
+    engine::gui::Style style;
+    style.font_size = h * 2 / 20;
+    engine::gui::label({0, 0, float(engine::app().screen_width()), float(h * 2 / 100)},
+                       "frame " + std::to_string(engine::time().frame), style);
+  }
+};
+
+TEST(ImmediateLabel, OneLabelPerFrameFromOnGui) {
+  TestWorld t;
+  t.world.create_object("fps").add_component<FpsDisplay>();
+  t.world.run_frames(3);
+  ASSERT_EQ(engine::gui::labels().size(), 1u);
+  const auto& l = engine::gui::labels().front();
+  EXPECT_EQ(l.text, "frame 3");
+  EXPECT_EQ(l.style.font_size, 108);
+  EXPECT_EQ(l.rect.height, 21.0f);
+}
+
+}  // namespace
