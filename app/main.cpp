@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/game_steps.h"
 #include "app/options.h"
 #include "content/content.h"
 #include "engine/engine.h"
+#include "engine/physics.h"
 #include "engine/scenario.h"
 #include "engine/ui_steps.h"
 #include "sdk/services.h"
@@ -16,6 +18,8 @@ namespace {
 void register_steps() {
   engine::scenario::register_core_steps();
   engine::scenario::register_ui_steps();
+  engine::scenario::register_physics_steps();
+  app::register_game_steps();
   engine::scenario::register_step("ads", [](engine::scenario::Runner&, const engine::scenario::Step& s) {
     if (s.args.size() < 2 || (s.arg(1) != "fill" && s.arg(1) != "nofill"))
       throw engine::scenario::StepFailed("expected: ads FORMAT fill|nofill");

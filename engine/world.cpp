@@ -74,6 +74,11 @@ World::~World() {
 
 void World::no_world() { throw std::logic_error("no World is running"); }
 
+void World::for_each_module(const std::function<void(Module&)>& fn) {
+  // By index: a hook may add a module (a first use of its accessor), which moves the vector.
+  for (std::size_t i = 0; i < modules_.size(); ++i) fn(*modules_[i]);
+}
+
 void World::set_prefs(std::unique_ptr<PrefsStore> store) {
   if (store) prefs_ = std::move(store);
 }
@@ -385,7 +390,7 @@ void World::update_async_loads() {
 }
 
 void World::unload_scene() {
-  for (auto& m : modules_) m->scene_unloading(*this);
+  for_each_module([&](Module& m) { m.scene_unloading(*this); });
   tearing_down_ = true;
   std::vector<Ref<Object>> roots(scene_roots_.begin(), scene_roots_.end());
   // Every disable runs before anything is destroyed or freed.
@@ -430,7 +435,7 @@ void World::build_scene(int index) {
   for (auto& r : roots)
     if (Object* o = r.try_get()) refresh(*o);
   mark_structure_dirty();
-  for (auto& m : modules_) m->scene_loaded(*this);
+  for_each_module([&](Module& m) { m.scene_loaded(*this); });
 }
 
 // ---- routines -----------------------------------------------------------------------------------
@@ -689,7 +694,7 @@ void World::step_frame(float real_dt) {
   // 1. work handed over by other threads
   main_queue()->drain();
   // 2. input
-  for (auto& m : modules_) m->latch_input(*this);
+  for_each_module([&](Module& m) { m.latch_input(*this); });
   // 3. fixed steps owed by scaled time
   fixed_accumulator_ += double(time_.delta);
   int steps = 0;
@@ -700,7 +705,7 @@ void World::step_frame(float real_dt) {
     float saved_delta = time_.delta;
     time_.delta = float(fixed);
     run_pass(fixed_list_, &Component::fixed_update, "fixed_update");
-    for (auto& m : modules_) m->fixed_step(*this, float(fixed));
+    for_each_module([&](Module& m) { m.fixed_step(*this, float(fixed)); });
     ++fixed_count_;
     run_routines(WaitKind::fixed_step);
     time_.delta = saved_delta;
@@ -713,12 +718,12 @@ void World::step_frame(float real_dt) {
   run_routines(WaitKind::next_frame);
   // 6. late updates, animators, tweens
   run_pass(late_list_, &Component::late_update, "late_update");
-  for (auto& m : modules_) m->late_frame(*this, time_.delta, time_.unscaled_delta);
+  for_each_module([&](Module& m) { m.late_frame(*this, time_.delta, time_.unscaled_delta); });
   // 7. drawing, the immediate-mode overlay, end-of-frame routines
-  for (auto& m : modules_) m->render(*this);
+  for_each_module([&](Module& m) { m.render(*this); });
   run_pass(gui_list_, &Component::on_gui, "on_gui");
   run_routines(WaitKind::end_of_frame);
-  for (auto& m : modules_) m->end_of_frame(*this);
+  for_each_module([&](Module& m) { m.end_of_frame(*this); });
   // 8. destroys, then a requested scene change
   run_destroys();
   update_async_loads();

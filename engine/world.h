@@ -197,6 +197,7 @@ class World {
     double due = 0;
   };
 
+  void for_each_module(const std::function<void(Module&)>& fn);
   Object& new_object(std::string name, Object* parent);
   void add_root(Object& o);
   void remove_root(Object& o);

@@ -1,0 +1,257 @@
+// The city: streets, parked vehicles, the walking character, the cameras of each mode and the
+// canvases with their buttons, all wired to the city's controller.
+#include "content/city_scene.h"
+
+#include <string>
+
+#include "content/character.h"
+#include "content/kit.h"
+#include "engine/audio.h"
+#include "engine/packages/chase_camera.h"
+#include "engine/packages/follow_camera.h"
+#include "engine/packages/minimap.h"
+#include "engine/packages/mobile_controls.h"
+#include "engine/packages/traffic.h"
+#include "game/gameplay/GameControl.h"
+#include "game/gameplay/ObjectsPool.h"
+#include "game/gameplay/TypingText.h"
+#include "game/shared/vehicle_numbers.h"
+
+namespace content {
+namespace {
+
+using engine::Color;
+using engine::Object;
+using engine::Ref;
+using engine::World;
+using kit::rgb;
+
+// Parking spots along the east kerb of the main street, then the reset pose and the autopilot target.
+glm::vec3 parking_spot(int n) { return {14.0f, 0.8f, -60.0f + 14.0f * float(n)}; }
+const glm::vec3 reset_pose{7, 0.1f, -75};
+const glm::vec3 autopilot_target{40, 0.1f, -80};
+
+void build_streets(World& w, Object& env) {
+  Object& ground = kit::node(w, "Ground", &env);
+  ground.add_component<engine::PlaneCollider>();
+  kit::draw(ground, engine::Renderer::Shape::plane, {40, 1, 40}, rgb(70, 120, 60));
+  // Main street (north-south) and two cross streets.
+  kit::box(w, "MainStreet", &env, {0, 0.01f, 0}, {14, 0.02f, 320}, rgb(50, 50, 55), false);
+  kit::box(w, "CrossStreet1", &env, {0, 0.01f, 0}, {320, 0.02f, 14}, rgb(50, 50, 55), false);
+  kit::box(w, "CrossStreet2", &env, {0, 0.01f, 100}, {320, 0.02f, 14}, rgb(50, 50, 55), false);
+  kit::box(w, "Kerb", &env, {9, 0.05f, 0}, {4, 0.1f, 320}, rgb(150, 150, 150), false);
+  const struct {
+    glm::vec3 at, size;
+    Color color;
+  } buildings[] = {
+      {{-30, 10, -60}, {20, 20, 30}, rgb(170, 160, 150)}, {{-30, 15, 40}, {20, 30, 40}, rgb(140, 150, 170)},
+      {{40, 8, 40}, {24, 16, 30}, rgb(190, 170, 140)},    {{40, 12, -30}, {20, 24, 24}, rgb(160, 140, 160)},
+      {{-40, 20, 150}, {30, 40, 30}, rgb(120, 130, 140)}, {{50, 6, 150}, {30, 12, 30}, rgb(200, 190, 170)},
+  };
+  int i = 0;
+  for (const auto& b : buildings) kit::box(w, "Building" + std::to_string(i++), &env, b.at, b.size, b.color);
+}
+
+engine::Object& dialogue_bar(World& w, Object& hud, const std::string& name) {
+  Object& bar = kit::panel(w, hud, name, {0.5f, 1}, {0, -70}, {900, 100}, Color{0, 0, 0, 0.7f});
+  bar.add_component<engine::AudioSource>();
+  auto& typing = bar.add_component<TypingText>();
+  typing._AudioClip = engine::make_clip("type click", 0.05f);
+  typing.DlgBar = Ref<Object>(bar);
+  typing.DlgBar_Text = Ref<engine::Text>(kit::label(w, bar, "Text", "", {0.5f, 0.5f}, {-40, 0}, {780, 90}, 24,
+                                                     engine::TextAnchor::middle_left));
+  typing.okButton = Ref<Object>(
+      kit::button(w, bar, "OK", "OK", {1, 0.5f}, {-55, 0}, {80, 60}, typing, "HideObjectivePanel"));
+  bar.set_active(false);
+  return bar;
+}
+
+engine::Object& camera(World& w, const std::string& name, Object* parent, glm::vec3 pos, glm::vec3 euler, float depth) {
+  Object& o = kit::node(w, name, parent, pos, euler);
+  o.set_tag(std::string(engine::Camera::main_tag));
+  auto& cam = o.add_component<engine::Camera>();
+  cam.depth = depth;
+  cam.clear_color = rgb(150, 190, 230);
+  return o;
+}
+
+void build(World& w) {
+  engine::physics().set_layer_collision(kit::layer_traffic, kit::layer_markers, false);
+  auto sky = engine::make_material("Sky", rgb(150, 190, 230), "Skybox");
+  sky->set_color("_Tint", rgb(128, 128, 128));
+  engine::render_settings().skybox = sky;
+
+  // The controller first, so the buttons below can be bound to it.
+  Object& control = w.create_object("GameControl");
+  auto& gc = control.add_component<GameControl>();
+  control.add_component<engine::AudioSource>();
+  auto& traffic = control.add_component<engine::Traffic>();
+  traffic.set_enabled(false);
+  gc.controlMode = ControlMode::touch;  // the character climbs out after get-out
+  gc.Objective = "Walk to the taxi parked across the street and get in.";
+  gc.Objective2 = "Pick a vehicle at the kerb and start its mission.";
+  for (int i = 0; i < 8; ++i) gc.AudioClips.push_back(engine::make_clip("clip " + std::to_string(i), 0.5f));
+  gc.ButtonClick.push_back(engine::make_clip("click", 0.05f));
+  gc.GameAudioScre = Ref<engine::AudioSource>(w.create_object("GameAudio", &control).add_component<engine::AudioSource>());
+  gc.myImage = engine::make_solid_sprite("unlocked icon", rgb(60, 200, 90));
+
+  Object& env = w.create_object("Environment");
+  build_streets(w, env);
+  env.set_active(false);  // the controller shows it when it wakes
+  gc.Environment = Ref<Object>(env);
+
+  Object& sun = kit::node(w, "Directional Light", nullptr, {0, 50, 0}, {50, -30, 0});
+  sun.add_component<engine::Light>().set_color(rgb(255, 244, 214));
+  gc.Directionlight = Ref<Object>(sun);
+
+  Object& places = w.create_object("VehiclesPositon");
+  for (int n = 0; n < vehicles::count; ++n)
+    gc.VehiclesPositon.emplace_back(kit::node(w, "Spot" + std::to_string(n), &places, parking_spot(n)));
+  gc.VehiclesPositon.emplace_back(kit::node(w, "PlayerReset", &places, reset_pose));
+  gc.VehiclesPositon.emplace_back(kit::node(w, "AutopilotTarget", &places, autopilot_target));
+
+  Object& pool_object = w.create_object("ObjectsPool");
+  auto& pool = pool_object.add_component<ObjectsPool>();
+  pool.VehiclesPositon = std::vector<Ref<Object>>(gc.VehiclesPositon.begin(), gc.VehiclesPositon.begin() + 10);
+  pool.ObjectToPool = w.load_all("SpawnCar");
+
+  Object& route = w.create_object("TrafficRoute");
+  const glm::vec3 loop[] = {{-3, 0.5f, -140}, {-3, 0.5f, 0}, {-3, 0.5f, 97},  {-140, 0.5f, 97},
+                            {-140, 0.5f, 3}, {3, 0.5f, 3},   {3, 0.5f, -140}, {140, 0.5f, -3}};
+  int wp = 0;
+  for (glm::vec3 at : loop) traffic.waypoints.emplace_back(kit::node(w, "Waypoint" + std::to_string(wp++), &route, at));
+  traffic.car_template = w.load("Traffic/Car");
+
+  // Cameras: the cut scene first, on top until the intro hides it.
+  gc.CutSceneCamera = Ref<Object>(camera(w, "CutSceneCamera", nullptr, {-40, 30, -120}, {20, 30, 0}, 5));
+  Object& foot_cam = camera(w, "PlayerCamera", nullptr, {7, 4, -84}, {15, 0, 0}, 1);
+  foot_cam.set_active(false);
+  gc.playercamera = Ref<Object>(foot_cam);
+  Object& chase = camera(w, "Motr_camera", nullptr, {0, 4, -80}, {10, 0, 0}, 1);
+  chase.add_component<engine::ChaseCamera>();
+  chase.set_active(false);
+  gc.Motr_camera = Ref<Object>(chase);
+  Object& craft_rig = w.create_object("CraftCamera");
+  camera(w, "CraftFollow", &craft_rig, {0, 10, -20}, {15, 0, 0}, 1).add_component<engine::FollowCamera>();
+  craft_rig.set_active(false);
+  gc.CraftCamera = Ref<Object>(craft_rig);
+
+  Object& player = add_character(w, reset_pose + glm::vec3(1, 0, 3), &foot_cam);
+  player.set_active(false);  // shown by the intro
+  auto& follow = foot_cam.add_component<engine::FollowCamera>();
+  follow.target = Ref<Object>(player);
+  follow.auto_target_player = false;
+  gc.PlayerAnim = player.get_component<engine::Animator>();
+  gc.Cap = player.find_child("Cap");
+  gc.Glasses = player.find_child("Glasses");
+  gc.Bag = player.find_child("Bag");
+
+  Object& modes = w.create_object("PlayerModes");
+  auto modes_controller = std::make_shared<engine::AnimatorController>("PlayerModes");
+  modes_controller->add_bool("DriveCar").add_bool("Backtomain");
+  modes_controller->add_state("Walking", 1, true);
+  modes.add_component<engine::Animator>().set_controller(modes_controller);
+  gc.animator = modes.get_component<engine::Animator>();
+
+  Object& map = w.create_object("Map");
+  map.add_component<engine::Minimap>().set_active_player(Ref<Object>(player));
+  gc.Map = Ref<Object>(map);
+
+  // ---- canvases ----
+  Object& hud = kit::canvas(w, "HUD", 1);
+  Object& health = kit::panel(w, hud, "Health", {0, 1}, {130, -30}, {220, 24}, rgb(220, 40, 40));
+  health.get_component<engine::Image>()->type = engine::ImageType::filled;
+  health.get_component<engine::Image>()->fill_method = engine::FillMethod::horizontal;
+  gc.Health = health.get_component<engine::Image>();
+  kit::button(w, hud, "PauseButton", "II", {1, 1}, {-40, -40}, {60, 60}, gc, "Pause", 1);
+  Object& get_in = kit::button(w, hud, "getInVehicle", "GET IN", {1, 0}, {-120, 200}, {180, 80}, gc, "GetInVehicle");
+  get_in.set_active(false);
+  gc.getInVehicle = Ref<Object>(get_in);
+  Object& get_in_ad = kit::button(w, hud, "getInVehicleAd", "WATCH VIDEO TO UNLOCK", {1, 0}, {-120, 200}, {220, 80}, gc,
+                                  "GetInVehicle", {}, rgb(200, 120, 30));
+  get_in_ad.set_active(false);
+  gc.getInVehicleAd = Ref<Object>(get_in_ad);
+  gc.TypingDlgBar = Ref<Object>(dialogue_bar(w, hud, "TypingDlgBar"));
+  gc.TypingDlgBar2 = Ref<Object>(dialogue_bar(w, hud, "TypingDlgBar2"));
+  gc.TypingDlgBar3 = Ref<Object>(dialogue_bar(w, hud, "TypingDlgBar3"));
+
+  Object& on_foot = kit::canvas(w, "playercanvas", 2);
+  Object& phone = kit::panel(w, on_foot, "Phone", {0, 0.5f}, {90, 0}, {160, 520}, Color{0.1f, 0.1f, 0.12f, 0.85f});
+  auto locked = engine::make_solid_sprite("locked icon", rgb(120, 120, 120));
+  for (int n = 0; n < vehicles::count; ++n) {
+    Object& icon = kit::button(w, phone, "VehicleIcon" + std::to_string(n), std::to_string(n), {0.5f, 1},
+                               {float(n % 2) * 70 - 35, -40 - float(n / 2) * 100}, {60, 60}, gc, "CallNewVehicle", n);
+    icon.get_component<engine::Image>()->set_sprite(locked);
+    gc.MobileLockImages.emplace_back(icon);
+  }
+  Object& fly = kit::panel(w, on_foot, "GetFlyButton", {1, 1}, {-140, -40}, {140, 60}, rgb(90, 60, 160));
+  kit::label(w, fly, "Caption", "FLY", {0.5f, 0.5f}, {0, 0}, {140, 60});
+  gc.GetFlyButton = Ref<Object>(fly);
+  on_foot.set_active(false);
+  gc.playercanvas = Ref<Object>(on_foot);
+
+  Object& driving = kit::canvas(w, "motr_canvas", 2);
+  const struct {
+    const char* name;
+    engine::Pedal pedal;
+    glm::vec2 anchor, pos;
+  } pedals[] = {{"Left", engine::Pedal::left, {0, 0}, {90, 90}},    {"Right", engine::Pedal::right, {0, 0}, {220, 90}},
+                {"Gas", engine::Pedal::gas, {1, 0}, {-90, 110}},    {"Brake", engine::Pedal::brake, {1, 0}, {-220, 90}}};
+  for (const auto& p : pedals) {
+    Object& b = kit::panel(w, driving, p.name, p.anchor, p.pos, {110, 110}, Color{1, 1, 1, 0.35f});
+    b.add_component<engine::PedalButton>(p.pedal);
+    kit::label(w, b, "Caption", p.name, {0.5f, 0.5f}, {0, 0}, {110, 110});
+  }
+  kit::button(w, driving, "GetOutButton", "GET OUT", {1, 1}, {-150, -40}, {140, 60}, gc, "GetOutVehicle");
+  kit::button(w, driving, "RepairButton", "REPAIR", {1, 1}, {-300, -40}, {140, 60}, gc, "VehicleRepair");
+  kit::button(w, driving, "ResetButton", "RESET", {1, 1}, {-450, -40}, {140, 60}, gc, "CarReset");
+  driving.set_active(false);
+  gc.motr_canvas = Ref<Object>(driving);
+
+  Object& craft = kit::canvas(w, "CraftControl", 2);
+  kit::panel(w, craft, "Climb", {1, 0}, {-90, 200}, {110, 110}, Color{1, 1, 1, 0.35f}).set_active(false);
+  kit::panel(w, craft, "Dive", {1, 0}, {-90, 80}, {110, 110}, Color{1, 1, 1, 0.35f}).set_active(false);
+  craft.set_active(false);
+  gc.CraftControl = Ref<Object>(craft);
+  Object& heli = kit::canvas(w, "Helicontrol", 2);
+  heli.set_active(false);
+  gc.Helicontrol = Ref<Object>(heli);
+  Object& flying = kit::canvas(w, "FylingControl", 2);
+  flying.set_active(false);
+  gc.FylingControl = Ref<Object>(flying);
+
+  Object& overlay = kit::canvas(w, "Overlays", 10);
+  Object& msg = kit::panel(w, overlay, "ShowMsg", {0.5f, 0.5f}, {0, 0}, {600, 300}, Color{0, 0, 0, 0.8f});
+  kit::label(w, msg, "Text", "A vehicle waits below.", {0.5f, 1}, {0, -60}, {560, 80});
+  msg.set_active(false);
+  gc.ShowMsg = Ref<Object>(msg);
+  Object& popup = kit::panel(w, overlay, "ShowPopUpNextMission", {0.5f, 0.5f}, {0, 0}, {600, 320}, Color{0, 0.2f, 0, 0.9f});
+  kit::label(w, popup, "Text", "MISSION COMPLETE", {0.5f, 1}, {0, -70}, {560, 80}, 36);
+  kit::button(w, popup, "NextButton", "NEXT", {0.5f, 0}, {0, 70}, {220, 80}, gc, "Next");
+  popup.set_active(false);
+  gc.ShowPopUpNextMission = Ref<Object>(popup);
+  Object& fail = kit::panel(w, overlay, "FailPanel", {0.5f, 0.5f}, {0, 0}, {600, 320}, Color{0.3f, 0, 0, 0.9f});
+  kit::label(w, fail, "Text", "MISSION FAILED", {0.5f, 1}, {0, -70}, {560, 80}, 36);
+  kit::button(w, fail, "RestartButton", "RESTART", {0.5f, 0}, {-130, 70}, {220, 80}, gc, "Restart");
+  kit::button(w, fail, "HomeButton", "HOME", {0.5f, 0}, {130, 70}, {220, 80}, gc, "Home");
+  fail.set_active(false);
+  gc.FailPanel = Ref<Object>(fail);
+  for (const char* name : {"PausePanel", "PausePanel2"}) {
+    Object& pause = kit::panel(w, overlay, name, {0.5f, 0.5f}, {0, 0}, {600, 360}, Color{0, 0, 0, 0.85f});
+    kit::label(w, pause, "Text", "PAUSED", {0.5f, 1}, {0, -60}, {560, 80}, 36);
+    kit::button(w, pause, "ResumeButton", "RESUME", {0.5f, 0.5f}, {0, 0}, {220, 70}, gc, "Resume");
+    kit::button(w, pause, "RestartButton", "RESTART", {0.5f, 0}, {-130, 60}, {220, 70}, gc, "Restart");
+    kit::button(w, pause, "HomeButton", "HOME", {0.5f, 0}, {130, 60}, {220, 70}, gc, "Home");
+    pause.set_active(false);
+    (std::string(name) == "PausePanel" ? gc.PausePanel : gc.PausePanel2) = Ref<Object>(pause);
+  }
+  Object& fade = kit::fill(w, overlay, "FadeIn", Color{0, 0, 0, 1});
+  fade.set_active(false);
+  gc.FadeIn = Ref<Object>(fade);
+}
+
+}  // namespace
+
+void add_city_scene(World& world) { world.add_scene("OpenWorldGamePlay", build); }
+
+}  // namespace content

@@ -1,0 +1,20 @@
+#include "content/craft_flight.h"
+
+#include <algorithm>
+
+#include "engine/input.h"
+
+namespace content {
+
+void CraftFlight::fixed_update() {
+  const float dt = engine::time().delta;
+  engine::Object& o = object();
+  float turn = std::clamp(engine::input().axis("Horizontal"), -1.0f, 1.0f);
+  float climb = std::clamp(engine::input().axis("Vertical"), -1.0f, 1.0f);
+  o.rotate({0, turn * turn_speed * dt, 0});
+  glm::vec3 p = o.position() + o.forward() * cruise_speed * dt;
+  p.y = std::max(min_height, p.y + climb * climb_speed * dt);
+  o.set_position(p);
+}
+
+}  // namespace content

@@ -1,0 +1,48 @@
+#include "content/props.h"
+
+#include <string>
+
+#include "content/kit.h"
+#include "engine/packages/car_controller.h"
+#include "game/missions/CarComponents.h"
+
+namespace content {
+
+using engine::Object;
+
+void add_prop_templates(engine::World& world) {
+  // The folder's order matters: the game asks for entries 2 and 3 by position.
+  world.add_template("OtherObjects/1stVehicelsPlaces", [](Object& root) {
+    for (int i = 0; i < 3; ++i) {
+      Object& check = kit::node(root.world(), "VehicleCheck" + std::to_string(i), &root, {-80.0f + 60 * i, 30, 40});
+      kit::trigger(check, {12, 12, 12});
+      kit::node(root.world(), "PlayerPoint", &check, {0, -30, 0});
+      kit::node(root.world(), "VehiclePoint", &check, {4, -30, 0});
+    }
+  });
+  world.add_template("OtherObjects/2nsOpenEnvChecks", [](Object& root) {
+    for (int i = 0; i < 3; ++i) {
+      Object& ring = kit::node(root.world(), "Ring" + std::to_string(i), &root, {-60.0f + 60 * i, 35, -40});
+      kit::draw(ring, engine::Renderer::Shape::cylinder, {8, 0.5f, 8}, kit::rgb(0, 200, 255));
+      kit::trigger(ring, {8, 8, 8});
+    }
+  });
+  world.add_template("OtherObjects/CropField", [](Object& root) {
+    root.set_local_position({-70, 0.05f, -40});
+    kit::draw(root, engine::Renderer::Shape::box, {40, 0.1f, 30}, kit::rgb(140, 100, 50));
+  });
+  world.add_template("OtherObjects/MissionCar", [](Object& root) {
+    root.set_local_position({30, 1, -90});
+    root.set_tag("Player");
+    kit::draw(root, engine::Renderer::Shape::box, {2.0f, 1.5f, 4.4f}, kit::rgb(250, 250, 250));
+    root.add_component<engine::BoxCollider>().set_size({2.0f, 1.5f, 4.4f});
+    root.add_component<engine::Rigidbody>().set_mass(1200);
+    root.add_component<engine::CarController>();
+    root.add_component<CarComponents>().index = 0;
+  });
+  world.add_template("ParaShotGangster2", [](Object& root) {
+    kit::draw(root, engine::Renderer::Shape::sphere, {6, 3, 6}, kit::rgb(250, 80, 80)).offset = {0, 6, 0};
+  });
+}
+
+}  // namespace content

@@ -1,0 +1,153 @@
+#include "content/vehicles.h"
+
+#include <string>
+
+#include "content/craft_flight.h"
+#include "content/kit.h"
+#include "engine/audio.h"
+#include "engine/packages/car_controller.h"
+#include "engine/packages/spline_walker.h"
+#include "game/missions/CarComponents.h"
+#include "game/shared/vehicle_numbers.h"
+
+namespace content {
+namespace {
+
+using engine::Color;
+using engine::Object;
+using engine::World;
+using kit::rgb;
+
+struct Model {
+  const char* name;
+  glm::vec3 size;  // width, height, length
+  Color color;
+};
+
+// Vehicle numbers 0 to 9: taxi, heli-car, tractor, bus, cargo plane, mega-stunt car, jeep, stunt
+// car, craft, jet.
+const Model models[vehicles::count] = {
+    {"Taxi", {2.0f, 1.5f, 4.4f}, rgb(240, 200, 30)},     {"HeliCar", {2.0f, 1.6f, 4.6f}, rgb(200, 40, 40)},
+    {"Tractor", {2.2f, 2.4f, 4.0f}, rgb(40, 160, 60)},   {"Bus", {2.6f, 3.0f, 10.0f}, rgb(230, 120, 20)},
+    {"CargoPlane", {4.0f, 3.0f, 14.0f}, rgb(150, 150, 160)}, {"MegaStuntCar", {2.0f, 1.3f, 4.4f}, rgb(120, 40, 200)},
+    {"Jeep", {2.1f, 2.0f, 4.2f}, rgb(90, 110, 60)},      {"StuntCar", {2.0f, 1.3f, 4.3f}, rgb(20, 140, 220)},
+    {"Craft", {3.0f, 1.5f, 6.0f}, rgb(220, 220, 230)},   {"Jet", {3.0f, 1.6f, 9.0f}, rgb(60, 60, 70)},
+};
+
+engine::AudioClipRef door_open_clip() {
+  static engine::AudioClipRef c = engine::make_clip("door open", 0.6f);
+  return c;
+}
+engine::AudioClipRef door_close_clip() {
+  static engine::AudioClipRef c = engine::make_clip("door close", 0.4f);
+  return c;
+}
+
+engine::AudioSource& sound(World& w, Object& parent, const std::string& name, engine::AudioClipRef clip) {
+  Object& o = w.create_object(name, &parent);
+  auto& s = o.add_component<engine::AudioSource>();
+  s.set_clip(std::move(clip));
+  return s;
+}
+
+/// A path container with its points as children, in the vehicle's own frame.
+Object& path(World& w, Object& parent, const std::string& name, std::initializer_list<glm::vec3> points) {
+  Object& p = kit::node(w, name, &parent);
+  p.add_component<engine::PathContainer>();
+  int i = 0;
+  for (glm::vec3 at : points) kit::node(w, "Point" + std::to_string(i++), &p, at);
+  return p;
+}
+
+// The drivable car: one body collider tagged "Player", the car controller, and the three children
+// the mission markers use (drop paths at 0 and 2, the drop-off view at 1).
+void drivable_car(World& w, Object& root, int n) {
+  const Model& m = models[n];
+  root.set_tag("Player");
+  kit::draw(root, engine::Renderer::Shape::box, m.size, m.color);
+  root.add_component<engine::BoxCollider>().set_size(m.size);
+  auto& body = root.add_component<engine::Rigidbody>();
+  body.set_mass(n == 3 ? 6000.0f : 1200.0f);
+  body.set_center_of_mass({0, -0.4f, 0});
+  root.add_component<engine::CarController>();
+  auto& cc = root.add_component<CarComponents>();
+  cc.index = n;
+  cc.pick = engine::Ref<engine::AudioSource>(sound(w, root, "PickSound", engine::make_clip("pick", 0.3f)));
+
+  float side = m.size.x * 0.5f + 1.5f;
+  path(w, root, "DropPath1", {{-side, 0, 0}, {-side - 3, 0, 1}, {-side - 6, 0, 2}});
+  Object& view = kit::node(w, "DropView", &root, {0, 6, -10}, {20, 0, 0});
+  view.add_component<engine::Camera>();
+  view.set_tag(std::string(engine::Camera::main_tag));
+  view.set_active(false);
+  path(w, root, "DropPath2", {{-side, 0, -2}, {-side - 3, 0, -3}, {-side - 6, 0, -4}});
+}
+
+// A craft: a plain flying object, kinematic, one collider tagged "Player".
+void drivable_craft(World& w, Object& root, int n) {
+  const Model& m = models[n];
+  root.set_tag("Player");
+  root.set_local_position({0, 40, 0});
+  kit::draw(root, engine::Renderer::Shape::box, m.size, m.color);
+  kit::box(w, "Wings", &root, {0, 0, 0}, {m.size.x * 3, 0.3f, m.size.z * 0.3f}, m.color, false);
+  root.add_component<engine::BoxCollider>().set_size(m.size);
+  root.add_component<engine::Rigidbody>().set_kinematic(true);
+  root.add_component<CraftFlight>();
+  root.add_component<CarComponents>().index = n;
+}
+
+// The parked copy: no rigid body, a handle trigger beside the driver's door, the door, the seat.
+void parked_copy(World& w, Object& root, int n) {
+  const Model& m = models[n];
+  kit::draw(root, engine::Renderer::Shape::box, m.size, m.color);
+  root.add_component<engine::BoxCollider>().set_size(m.size);
+  auto& cc = root.add_component<CarComponents>();
+  cc.index = n;
+
+  float half = m.size.x * 0.5f;
+  float front = m.size.z * 0.25f;
+  Object& handle = kit::node(w, "HandleTrigger", &root, {-half - 0.9f, -m.size.y * 0.5f + 0.9f, front}, {0, 90, 0});
+  handle.set_tag("HandleTrigger");
+  kit::trigger(handle, {1.6f, 2.0f, 1.6f});
+  Object& door = kit::node(w, "Door", &root, {-half - 0.05f, 0.1f, front + 0.6f});
+  kit::draw(door, engine::Renderer::Shape::box, {0.1f, m.size.y * 0.6f, 1.2f}, rgb(30, 30, 30)).offset = {0, 0, -0.6f};
+  Object& seat = kit::node(w, "SitPoint", &root, {-half + 0.5f, -m.size.y * 0.5f + 0.4f, front});
+  cc.handleTrigger = engine::Ref<Object>(handle);
+  cc.door = engine::Ref<Object>(door);
+  cc.sitPoint = engine::Ref<Object>(seat);
+  cc.openDoor = engine::Ref<engine::AudioSource>(sound(w, root, "OpenDoorSound", door_open_clip()));
+  cc.closeDoor = engine::Ref<engine::AudioSource>(sound(w, root, "CloseDoorSound", door_close_clip()));
+  cc.flipdoor = false;
+}
+
+}  // namespace
+
+void add_vehicle_templates(World& world) {
+  for (int n = 0; n < vehicles::count; ++n) {
+    std::string name = std::string(models[n].name);
+    world.add_template("Cars/" + std::to_string(n) + name, [n](Object& root) {
+      World& w = root.world();
+      if (vehicles::is_craft(n)) drivable_craft(w, root, n);
+      else drivable_car(w, root, n);
+    });
+  }
+  for (int n = 0; n < vehicles::count; ++n) {
+    world.add_template("SpawnCar/Parked" + std::to_string(n) + std::string(models[n].name),
+                       [n](Object& root) { parked_copy(root.world(), root, n); });
+  }
+  world.add_template("Traffic/Car", [](Object& root) {
+    World& w = root.world();
+    root.set_layer(kit::layer_traffic);
+    kit::draw(root, engine::Renderer::Shape::box, {2.0f, 1.5f, 4.4f}, rgb(180, 180, 190));
+    root.add_component<engine::BoxCollider>().set_size({2.0f, 1.5f, 4.4f});
+    root.add_component<engine::Rigidbody>().set_mass(1200);
+    root.add_component<engine::CarController>();
+    root.add_component<CarComponents>().index = 0;
+    Object& handle = kit::node(w, "HandleTraffic", &root, {-1.9f, 0, 0.8f});
+    handle.set_tag("HandleTraffic");
+    handle.set_layer(kit::layer_traffic);
+    kit::trigger(handle, {1.6f, 2.0f, 1.6f});
+  });
+}
+
+}  // namespace content

@@ -1,0 +1,51 @@
+#include "engine/packages/character_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input.h"
+#include "engine/object.h"
+#include "engine/packages/vehicle_manager.h"
+#include "engine/physics.h"
+#include "engine/world.h"
+
+namespace engine {
+
+void ThirdPersonController::awake() { vehicle_manager().add_character(*this); }
+
+void ThirdPersonController::on_disable() {
+  speed_ = 0;
+  // Handing the character to something else: it stops walking rather than sliding on.
+  if (Rigidbody* rb = get_component<Rigidbody>().try_get(); rb && !rb->is_kinematic()) {
+    glm::vec3 v = rb->velocity();
+    rb->set_velocity({0, v.y, 0});
+  }
+}
+
+void ThirdPersonController::fixed_update() {
+  const float dt = engine::time().delta;
+  glm::vec2 axes(input().axis(horizontal_axis), input().axis(vertical_axis));
+  if (glm::length(axes) > 1) axes = glm::normalize(axes);
+  float heading = 0;
+  if (Object* cam = camera.try_get()) heading = cam->euler_angles().y;
+  const glm::quat yaw = quat_from_euler({0, heading, 0});
+  const glm::vec3 dir = yaw * glm::vec3(axes.x, 0, axes.y);
+  speed_ = glm::length(dir) * walk_speed;
+  Object& o = object();
+  Rigidbody* rb = get_component<Rigidbody>().try_get();
+  if (rb && !rb->is_kinematic()) {
+    const glm::vec3 v = rb->velocity();
+    rb->set_velocity({dir.x * walk_speed, v.y, dir.z * walk_speed});
+  } else {
+    o.set_position(o.position() + dir * walk_speed * dt);
+  }
+  if (glm::length(dir) > 1e-3f) {
+    const glm::quat want = glm::quatLookAtLH(glm::normalize(dir), glm::vec3(0, 1, 0));
+    const glm::quat have = o.rotation();
+    const float angle = glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(have, want)))));
+    const float step = turn_speed * dt;
+    o.set_rotation(angle <= step ? want : glm::slerp(have, want, step / angle));
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+// The minimap: a top-down view that follows the active player, with highlighted items (the
+// mission's stops and targets). Drawing is the renderer's; this keeps the map's pose and its items.
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/component.h"
+#include "engine/handle.h"
+
+namespace engine {
+
+class Object;
+
+/// Marks an object for the minimap.
+class MinimapItem : public Behaviour<MinimapItem> {
+ public:
+  glm::vec4 color{1, 0.8f, 0, 1};
+  float size = 1;
+};
+
+class Minimap : public Behaviour<Minimap> {
+ public:
+  float height = 120;             ///< above the player
+  bool rotate_with_player = true;  ///< the player's heading points up on the map
+
+  Ref<Object> active_player() const { return player_; }
+  void set_active_player(Ref<Object> player) { player_ = player; }
+
+  /// Adds the item to the highlighted ones (once).
+  void add_highlighted_item(MinimapItem& item);
+  void clear_highlighted_items() { items_.clear(); }
+  /// The live highlighted items, in the order they were added.
+  std::vector<Ref<MinimapItem>> highlighted_items() const;
+
+  /// Where a world point lies on the map, in metres right of and ahead of the player.
+  glm::vec2 map_position(glm::vec3 world_point) const;
+
+  void late_update() override;
+
+ private:
+  Ref<Object> player_;
+  std::vector<Ref<MinimapItem>> items_;
+};
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#include "engine/packages/mobile_controls.h"
+
+#include <algorithm>
+
+#include "engine/packages/vehicle_manager.h"
+#include "engine/world.h"
+
+namespace engine {
+
+void PedalButton::register_operations(Operations<PedalButton>& ops) {
+  ops.add("press", &PedalButton::press);
+  ops.add("release", &PedalButton::release);
+}
+
+void PedalButton::awake() { vehicle_manager().add_pedal_button(*this); }
+
+void SteeringWheel::hold(float v) {
+  value = std::clamp(v, -1.0f, 1.0f);
+  held = true;
+}
+
+void SteeringWheel::awake() { vehicle_manager().add_steering_wheel(*this); }
+
+void SteeringWheel::update() {
+  if (held) return;
+  const float back = return_speed * time().delta;
+  value = value > 0 ? std::max(0.0f, value - back) : std::min(0.0f, value + back);
+}
+
+}  // namespace engine

@@ -1,0 +1,3 @@
+#include "game/missions/CarComponents.h"
+
+void CarComponents::start() { Instance = engine::Ref<CarComponents>(this); }
