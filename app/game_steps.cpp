@@ -13,6 +13,35 @@ using engine::scenario::Step;
 using engine::scenario::StepFailed;
 
 void register_game_steps() {
+  // Runs an operation by name on the first active component of that class, as a level script
+  // or an animation event would: `call GameControl.Next2`.
+  engine::scenario::register_step("call", [](Runner& r, const Step& s) {
+    const std::string& target = s.arg(0);
+    auto dot = target.find('.');
+    if (dot == std::string::npos) throw StepFailed("expected: call CLASS.OPERATION [ARG]");
+    std::string cls = target.substr(0, dot), op = target.substr(dot + 1);
+    engine::Component* found = nullptr;
+    r.world().for_each_object([&](engine::Object& o) {
+      if (found || !o.active_in_hierarchy()) return;
+      for (auto& c : o.components())
+        if (!found && c->type_name() == cls && !c->is_being_destroyed()) found = c.get();
+    });
+    if (!found) throw StepFailed("no active " + cls);
+    if (!found->operations().find(op)) throw StepFailed(cls + " has no operation " + op);
+    engine::Arg arg;
+    if (s.args.size() > 1) {
+      const std::string& a = s.arg(1);
+      try {
+        std::size_t used = 0;
+        int v = std::stoi(a, &used);
+        arg = used == a.size() ? engine::Arg(v) : engine::Arg(a);
+      } catch (const std::exception&) {
+        arg = a;
+      }
+    }
+    found->call(op, arg);
+  });
+
   // Puts the walking character inside the handle trigger of parked vehicle N.
   engine::scenario::register_step("approach", [](Runner& r, const Step& s) {
     int n = s.int_arg(0);

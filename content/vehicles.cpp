@@ -64,6 +64,8 @@ Object& path(World& w, Object& parent, const std::string& name, std::initializer
 void drivable_car(World& w, Object& root, int n) {
   const Model& m = models[n];
   root.set_tag("Player");
+  // Where a car starts unless its level places it: the southbound end of the main street, heading north.
+  root.set_local_position({-3, m.size.y * 0.5f + 0.3f, -75});
   kit::draw(root, engine::Renderer::Shape::box, m.size, m.color);
   root.add_component<engine::BoxCollider>().set_size(m.size);
   auto& body = root.add_component<engine::Rigidbody>();
@@ -72,7 +74,6 @@ void drivable_car(World& w, Object& root, int n) {
   root.add_component<engine::CarController>();
   auto& cc = root.add_component<CarComponents>();
   cc.index = n;
-  cc.pick = engine::Ref<engine::AudioSource>(sound(w, root, "PickSound", engine::make_clip("pick", 0.3f)));
 
   float side = m.size.x * 0.5f + 1.5f;
   path(w, root, "DropPath1", {{-side, 0, 0}, {-side - 3, 0, 1}, {-side - 6, 0, 2}});
@@ -81,6 +82,7 @@ void drivable_car(World& w, Object& root, int n) {
   view.set_tag(std::string(engine::Camera::main_tag));
   view.set_active(false);
   path(w, root, "DropPath2", {{-side, 0, -2}, {-side - 3, 0, -3}, {-side - 6, 0, -4}});
+  cc.pick = engine::Ref<engine::AudioSource>(sound(w, root, "PickSound", engine::make_clip("pick", 0.3f)));
 }
 
 // A craft: a plain flying object, kinematic, one collider tagged "Player".

@@ -31,6 +31,7 @@ const char* status_name(PlayerCarStatus s) {
 void DriveVehicle::register_operations(engine::Operations<DriveVehicle>& ops) {
   ops.add("ComponentsStatus", &DriveVehicle::ComponentsStatus);
   ops.add("GetOut", &DriveVehicle::GetOut);
+  ops.add("BackOnFoot", &DriveVehicle::BackOnFoot);
 }
 
 void DriveVehicle::start() {
@@ -85,6 +86,24 @@ void DriveVehicle::ComponentsStatus(bool on) {
 }
 
 void DriveVehicle::GetOut() { gettingOnCar = true; }
+
+void DriveVehicle::BackOnFoot() {
+  gettingOnCar = false;
+  playerCarStatus = PlayerCarStatus::Idle;
+  engine::Object& me = object();
+  if (engine::Object* seat = sitPoint.try_get(); seat && me.parent() == seat && seat->child_count() > 0 &&
+                                                 seat->child(0).child_count() > 0)
+    seat->child(0).child(0).set_active(true);  // what the seated state hid
+  if (engine::Object* handle = handleTrigger.try_get()) handle->set_active(true);
+  me.set_parent(nullptr);
+  me.set_active(true);
+  me.set_euler_angles({0, me.euler_angles().y, 0});
+  ComponentsStatus(true);
+  engine::Animator& anim = *m_Animator;
+  anim.set_float("CarStatus", 0);
+  anim.set_bool("DriveCar", false);
+  if (anim.controller() && anim.controller()->find_state("Idle")) anim.play("Idle", 0, 0);
+}
 
 float DriveVehicle::nt() const { return m_Animator->normalized_time(0); }
 

@@ -41,6 +41,10 @@ class DriveVehicle : public engine::Behaviour<DriveVehicle> {
   /// Hands the character to its controller (on) or takes it away (off).
   void ComponentsStatus(bool on);
   void GetOut();
+  /// Ends any entry or exit at once: the character stands on its own feet again, visible and
+  /// handed back to its controller. The next-mission button needs it when the character still
+  /// sits in a parked copy that is hidden.
+  void BackOnFoot();
 
   static void register_operations(engine::Operations<DriveVehicle>& ops);
 

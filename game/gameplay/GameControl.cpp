@@ -296,6 +296,8 @@ void GameControl::Next() {
   }
   FadeIn->set_active(true);
   GetOutVehicle();
+  // The character may still sit in the hidden parked copy it entered; it comes back on foot.
+  if (!vehicles::is_craft(previous)) DriveVehicle::ins->BackOnFoot();
   PlayerPosReset();
   start_routine(FadeBack());
 }

@@ -36,4 +36,6 @@ class CarComponents : public engine::Behaviour<CarComponents> {
   engine::Ref<engine::Object> Parkobj;
 
   void start() override;
+  /// The reaction to the level's markers while this vehicle is driven.
+  void on_trigger_enter(engine::Collider& other) override;
 };

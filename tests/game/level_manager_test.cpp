@@ -35,6 +35,8 @@ TEST_P(Levels, SpawnsTheTemplateAndSetsMapAndCameraByNumber) {
   EXPECT_FLOAT_EQ(cam.tps_distance, c.distance);
   EXPECT_FLOAT_EQ(cam.tps_height, c.height);
   EXPECT_EQ(int(gc().Map->get_component<engine::Minimap>()->highlighted_items().size()), c.highlighted);
+  // The bus level places the bus it expects to find; with none driven that step stops.
+  if (c.number == 3) test_support::expect_error("BusLevel.on_enable stopped");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Levels,
@@ -49,6 +51,7 @@ TEST_F(City, LevelThreeLogsItsNumber) {
   gc().index = 3;
   gc().LevelManager();
   EXPECT_TRUE(test_support::test_log().contains("Is this 3 level? and index no_3"));
+  test_support::expect_error("BusLevel.on_enable stopped");
 }
 
 TEST_F(City, AMissingTemplateStopsAtTheSpawnAndKeepsTheStepsBefore) {
