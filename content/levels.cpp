@@ -4,10 +4,8 @@
 #include <vector>
 
 #include "content/kit.h"
-#include "engine/animator.h"
+#include "content/level_parts.h"
 #include "engine/packages/minimap.h"
-#include "engine/packages/spline_walker.h"
-#include "game/missions/BusLevel.h"
 
 namespace content {
 namespace {
@@ -31,82 +29,6 @@ void placeholder_level(World& w, Object& root, int stops) {
   for (int i = 0; i < stops; ++i) stop(w, root, "Stop" + std::to_string(i), along[i % 4], kit::rgb(250, 210, 0));
 }
 
-/// A tagged trigger the driven vehicle reacts to, drawn as a disc; bigger than a fast car's step.
-Object& marker(World& w, Object& level, const std::string& name, const std::string& tag, glm::vec3 at,
-               engine::Color color, bool shown = true) {
-  Object& m = kit::node(w, name, &level, at);
-  m.set_tag(tag);
-  m.set_layer(kit::layer_markers);
-  kit::trigger(m, {8, 4, 8});
-  kit::draw(m, engine::Renderer::Shape::cylinder, {7, 0.3f, 7}, color).offset = {0, -1.4f, 0};
-  m.add_component<engine::MinimapItem>();
-  m.set_active(shown);
-  return m;
-}
-
-engine::AnimatorControllerRef passenger_controller() {
-  static engine::AnimatorControllerRef shared = [] {
-    auto c = std::make_shared<engine::AnimatorController>("Passenger");
-    c->add_bool("walk").add_bool("idle");
-    c->add_state("Stand", 1, true);
-    c->add_state("Walk", 1, true);
-    c->add_state("Idle", 1, true);
-    c->add_transition("Stand", "Walk", {{"walk", engine::Condition::is_true}});
-    c->add_transition("Walk", "Idle", {{"idle", engine::Condition::is_true}});
-    c->add_transition("Idle", "Walk", {{"walk", engine::Condition::is_true}, {"idle", engine::Condition::is_false}});
-    return engine::AnimatorControllerRef(c);
-  }();
-  return shared;
-}
-
-// The bus level: stops 0 (boarding), 1 and 2 (drops, hidden), the boarding camera, the bus's start
-// pose, three passengers (children 5 to 7, the first two get off at the drops) and their paths.
-void bus_level(World& w, Object& root) {
-  const glm::vec3 boarding{-3, 1.5f, -20};
-  marker(w, root, "BusPick", "BusPick", boarding, kit::rgb(0, 200, 80));
-  marker(w, root, "BusDrop1", "BusDrop1", {-3, 1.5f, 50}, kit::rgb(0, 120, 255), false);
-  marker(w, root, "BusDrop2", "BusDrop2", {-40, 1.5f, 97}, kit::rgb(0, 120, 255), false);
-  Object& view = kit::node(w, "Camera2", &root, boarding + glm::vec3(-14, 5, -8), {15, 60, 0});
-  view.set_tag(std::string(engine::Camera::main_tag));
-  view.add_component<engine::Camera>().depth = 2;
-  view.set_active(false);
-  kit::node(w, "BusPosition", &root, {-3, 1.6f, -60});
-
-  auto& level = root.add_component<BusLevel>();
-  level.Camera2 = engine::Ref<Object>(view);
-  level.BusPosition = root.find_child("BusPosition");
-  level.ChangePosition = true;
-
-  std::vector<Object*> passengers;
-  for (int i = 0; i < 3; ++i) {
-    Object& p = kit::node(w, "Passenger" + std::to_string(i + 1), &root, boarding + glm::vec3(-6.5f, -1.5f, -2.0f + 2 * i));
-    kit::draw(p, engine::Renderer::Shape::capsule, {0.6f, 1.8f, 0.6f}, kit::rgb(200, 80 + 50 * i, 120)).offset = {0, 0.9f, 0};
-    p.add_component<engine::Animator>().set_controller(passenger_controller());
-    auto& walker = p.add_component<engine::SplineWalker>();
-    walker.auto_start = true;
-    walker.set_enabled(false);
-    level.animator.push_back(p.get_component<engine::Animator>());
-    passengers.push_back(&p);
-  }
-  Object& paths = kit::node(w, "BoardingPaths", &root);
-  for (int i = 0; i < 3; ++i) {
-    Object& path = kit::node(w, "BoardingPath" + std::to_string(i + 1), &paths);
-    auto& container = path.add_component<engine::PathContainer>();
-    glm::vec3 from = passengers[std::size_t(i)]->position();
-    kit::node(w, "P0", &path, from);
-    kit::node(w, "P1", &path, {-5.5f, 0, boarding.z + 1});
-    kit::node(w, "P2", &path, {-4.2f, 0, boarding.z + 3});
-    passengers[std::size_t(i)]->get_component<engine::SplineWalker>()->set_path(engine::Ref<engine::PathContainer>(container));
-  }
-}
-
-// The jeep level: parking markers along the route; the last one is named "Final".
-void jeep_level(World& w, Object& root) {
-  const char* names[] = {"ParkA", "ParkB", "ParkC", "Final"};
-  for (int i = 0; i < 4; ++i)
-    marker(w, root, names[i], "JeepPark", {3, 1.5f, -30.0f + 25 * i}, kit::rgb(255, 150, 0));
-}
-
 }  // namespace
 
 void add_level_templates(World& world) {
@@ -124,8 +46,9 @@ void add_level_templates(World& world) {
     int stops = e.stops;
     world.add_template(e.path, [stops](Object& root) { placeholder_level(root.world(), root, stops); });
   }
-  world.add_template("Levels/BusLevel", [](Object& root) { bus_level(root.world(), root); });
-  world.add_template("Levels/JeepLevel", [](Object& root) { jeep_level(root.world(), root); });
+  // The levels whose missions are built replace their placeholders.
+  add_bus_level(world);
+  add_jeep_level(world);
 }
 
 }  // namespace content

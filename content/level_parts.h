@@ -1,0 +1,20 @@
+#pragma once
+// What the level templates share, and the levels whose missions are built.
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/engine.h"
+#include "engine/rendering.h"
+
+namespace content {
+
+/// A tagged trigger the driven vehicle reacts to, drawn as a disc, on the markers' layer, with a
+/// minimap item; bigger than the distance a fast car covers in one physics step.
+engine::Object& marker(engine::World& w, engine::Object& level, const std::string& name, const std::string& tag,
+                       glm::vec3 at, engine::Color color, bool shown = true);
+
+void add_bus_level(engine::World& world);
+void add_jeep_level(engine::World& world);
+
+}  // namespace content
