@@ -220,6 +220,47 @@ TEST(WalkToSeat, ReachesTheHandleOnlyWhenPositionAndRotationHaveConverged) {
   EXPECT_EQ(&entry->object().parent()->name(), &entry->sitPoint->name());
 }
 
+TEST(WalkToSeat, AFrameThatJumpsPastTheDoorWindowSkipsClosingTheDoor) {
+  engine::World world;
+  DriveVehicle* entry = nullptr;
+  engine::Object* door = nullptr;
+  world.add_scene("S", [&](engine::World& w) {
+    auto& car = w.create_object("Car");
+    auto& cc = car.add_component<CarComponents>();
+    auto& handle = w.create_object("Handle", &car);
+    door = &w.create_object("Door", &car);
+    door->set_local_euler_angles({0, 45, 0});
+    cc.handleTrigger = engine::Ref<engine::Object>(handle);
+    cc.door = engine::Ref<engine::Object>(*door);
+    cc.closeDoor = engine::Ref<engine::AudioSource>(car.add_component<engine::AudioSource>());
+    auto& me = w.create_object("Character", &car);
+    auto controller = std::make_shared<engine::AnimatorController>();
+    controller->add_float("CarStatus").add_bool("DriveCar", true);
+    controller->add_state("CloseDoor", 1);
+    me.add_component<engine::Animator>().set_controller(controller);
+    auto& rb = me.add_component<engine::Rigidbody>();
+    auto& body = me.add_component<engine::CapsuleCollider>();
+    me.add_component<engine::ThirdPersonController>();
+    entry = &me.add_component<DriveVehicle>();
+    entry->characterComponents = {engine::Ref<engine::Rigidbody>(rb), engine::Ref<engine::Collider>(body),
+                                  engine::Ref<engine::Collider>(body), engine::Ref<engine::Collider>(body),
+                                  engine::Ref<engine::Object>(me)};
+    entry->carComponents = engine::Ref<CarComponents>(cc);
+    entry->handleTrigger = cc.handleTrigger;
+    entry->door = cc.door;
+    entry->playerCarStatus = PlayerCarStatus::CloseDoor;
+    entry->gettingOnCar = true;
+  });
+  world.load_scene_now(0);
+  world.step_frame(0.01f);  // first frame: start, nt still near 0
+  world.step_frame(0.6f);   // nt jumps from below 0.2 to above 0.5
+  world.step_frame(0.01f);
+  EXPECT_EQ(entry->playerCarStatus, PlayerCarStatus::Idle);
+  EXPECT_TRUE(entry->m_Animator->get_bool("DriveCar"));  // left as it was
+  EXPECT_NEAR(door->local_euler_angles().y, 45, 1e-3);   // never turned
+  EXPECT_EQ(entry->object().parent(), nullptr);
+}
+
 TEST_F(City, GetInShowsTheFadeAndSpawnsTheCarThreeSecondsLaterEvenTwice) {
   open();
   approach(0);
