@@ -172,6 +172,30 @@ TEST_F(City, AParkedHandleOffersFreeOrVideoButtonsByTheCarKey) {
   }
 }
 
+/// A bare character with the walk-to-seat entry, an animator of the given states and the entry's
+/// references taken from `cc`.
+DriveVehicle& bare_character(engine::World& w, engine::Object* parent, CarComponents& cc,
+                             std::initializer_list<const char*> states, bool drive_car) {
+  auto& me = w.create_object("Character", parent);
+  auto controller = std::make_shared<engine::AnimatorController>();
+  controller->add_float("CarStatus").add_bool("DriveCar", drive_car);
+  for (const char* st : states) controller->add_state(st, 1, std::string(st) == "Idle");
+  me.add_component<engine::Animator>().set_controller(controller);
+  auto& rb = me.add_component<engine::Rigidbody>();
+  auto& body = me.add_component<engine::CapsuleCollider>();
+  me.add_component<engine::ThirdPersonController>();
+  auto& entry = me.add_component<DriveVehicle>();
+  entry.characterComponents = {engine::Ref<engine::Rigidbody>(rb), engine::Ref<engine::Collider>(body),
+                               engine::Ref<engine::Collider>(body), engine::Ref<engine::Collider>(body),
+                               engine::Ref<engine::Object>(me)};
+  entry.carComponents = engine::Ref<CarComponents>(cc);
+  entry.handleTrigger = cc.handleTrigger;
+  entry.sitPoint = cc.sitPoint;
+  entry.door = cc.door;
+  entry.gettingOnCar = true;
+  return entry;
+}
+
 TEST(WalkToSeat, ReachesTheHandleOnlyWhenPositionAndRotationHaveConverged) {
   engine::World world;
   DriveVehicle* entry = nullptr;
@@ -187,23 +211,7 @@ TEST(WalkToSeat, ReachesTheHandleOnlyWhenPositionAndRotationHaveConverged) {
     cc.handleTrigger = engine::Ref<engine::Object>(*handle);
     cc.sitPoint = engine::Ref<engine::Object>(w.create_object("Seat", &car));
     cc.openDoor = engine::Ref<engine::AudioSource>(car.add_component<engine::AudioSource>());
-    auto& me = w.create_object("Character");
-    auto controller = std::make_shared<engine::AnimatorController>();
-    controller->add_float("CarStatus").add_bool("DriveCar");
-    controller->add_state("Idle", 1, true);
-    controller->add_state("Drive Car", 1);
-    me.add_component<engine::Animator>().set_controller(controller);
-    auto& rb = me.add_component<engine::Rigidbody>();
-    auto& body = me.add_component<engine::CapsuleCollider>();
-    me.add_component<engine::ThirdPersonController>();
-    entry = &me.add_component<DriveVehicle>();
-    entry->characterComponents = {engine::Ref<engine::Rigidbody>(rb), engine::Ref<engine::Collider>(body),
-                                  engine::Ref<engine::Collider>(body), engine::Ref<engine::Collider>(body),
-                                  engine::Ref<engine::Object>(me)};
-    entry->carComponents = engine::Ref<CarComponents>(cc);
-    entry->handleTrigger = cc.handleTrigger;
-    entry->sitPoint = cc.sitPoint;
-    entry->gettingOnCar = true;
+    entry = &bare_character(w, nullptr, cc, {"Idle", "Drive Car"}, false);
   });
   world.load_scene_now(0);
   int frames = 0;
@@ -233,23 +241,8 @@ TEST(WalkToSeat, AFrameThatJumpsPastTheDoorWindowSkipsClosingTheDoor) {
     cc.handleTrigger = engine::Ref<engine::Object>(handle);
     cc.door = engine::Ref<engine::Object>(*door);
     cc.closeDoor = engine::Ref<engine::AudioSource>(car.add_component<engine::AudioSource>());
-    auto& me = w.create_object("Character", &car);
-    auto controller = std::make_shared<engine::AnimatorController>();
-    controller->add_float("CarStatus").add_bool("DriveCar", true);
-    controller->add_state("CloseDoor", 1);
-    me.add_component<engine::Animator>().set_controller(controller);
-    auto& rb = me.add_component<engine::Rigidbody>();
-    auto& body = me.add_component<engine::CapsuleCollider>();
-    me.add_component<engine::ThirdPersonController>();
-    entry = &me.add_component<DriveVehicle>();
-    entry->characterComponents = {engine::Ref<engine::Rigidbody>(rb), engine::Ref<engine::Collider>(body),
-                                  engine::Ref<engine::Collider>(body), engine::Ref<engine::Collider>(body),
-                                  engine::Ref<engine::Object>(me)};
-    entry->carComponents = engine::Ref<CarComponents>(cc);
-    entry->handleTrigger = cc.handleTrigger;
-    entry->door = cc.door;
+    entry = &bare_character(w, &car, cc, {"CloseDoor"}, true);
     entry->playerCarStatus = PlayerCarStatus::CloseDoor;
-    entry->gettingOnCar = true;
   });
   world.load_scene_now(0);
   world.step_frame(0.01f);  // first frame: start, nt still near 0
