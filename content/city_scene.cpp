@@ -15,6 +15,7 @@
 #include "game/gameplay/GameControl.h"
 #include "game/gameplay/ObjectsPool.h"
 #include "game/gameplay/TypingText.h"
+#include "game/services/RewardedVideoAdz.h"
 #include "game/shared/vehicle_numbers.h"
 
 namespace content {
@@ -94,6 +95,9 @@ void build(World& w) {
   gc.ButtonClick.push_back(engine::make_clip("click", 0.05f));
   gc.GameAudioScre = Ref<engine::AudioSource>(w.create_object("GameAudio", &control).add_component<engine::AudioSource>());
   gc.myImage = engine::make_solid_sprite("unlocked icon", rgb(60, 200, 90));
+
+  // The rewarded-video broker of the city: vehicle unlocks at the door and on the phone.
+  w.create_object("RewardedVideoAdz").add_component<RewardedVideoAdz>();
 
   Object& env = w.create_object("Environment");
   build_streets(w, env);
