@@ -28,6 +28,19 @@ void register_steps() {
     if (!services->set_fill(s.arg(0), s.arg(1) == "fill"))
       throw engine::scenario::StepFailed("no ad format \"" + s.arg(0) + "\" (banner, mrec, interstitial, rewarded, appopen, all)");
   });
+  // service-latency mediation SECONDS: the mediation SDK reports its start that long after it is
+  // started. Only before the first frame, when the advertising object starts it.
+  engine::scenario::register_step("service-latency", [](engine::scenario::Runner& r, const engine::scenario::Step& s) {
+    if (s.args.size() != 2 || s.arg(0) != "mediation")
+      throw engine::scenario::StepFailed("expected: service-latency mediation SECONDS");
+    sdk::Services* services = sdk::services();
+    if (!services) throw engine::scenario::StepFailed("this run has no ad services");
+    if (r.world().time().frame > 0) throw engine::scenario::StepFailed("service-latency must come before the first frame");
+    const double seconds = s.number_arg(1);
+    if (!(seconds >= 0)) throw engine::scenario::StepFailed("the latency must be 0 or more seconds");
+    // The stand-in reads its settings when it is started; they are its own, not the file's.
+    const_cast<sdk::MediationSettings&>(services->mediation().settings()).init_latency = seconds;
+  });
 }
 
 int run(const app::Options& opt) {

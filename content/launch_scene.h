@@ -1,4 +1,6 @@
 #pragma once
+class Ads_Manager;
+
 namespace engine {
 class World;
 }
@@ -7,5 +9,9 @@ namespace content {
 
 /// Build index 0: the first scene of a launch.
 void add_launch_scene(engine::World& world);
+
+/// The advertising object of the launch scene (the manager and its remote switches, surviving
+/// scene loads), added to the scene being built.
+Ads_Manager& add_advertising_object(engine::World& world);
 
 }  // namespace content

@@ -16,5 +16,7 @@ engine::Object& marker(engine::World& w, engine::Object& level, const std::strin
 
 void add_bus_level(engine::World& world);
 void add_jeep_level(engine::World& world);
+void add_businessman_level(engine::World& world);
+void add_helicar_level(engine::World& world);
 
 }  // namespace content

@@ -49,6 +49,8 @@ void add_level_templates(World& world) {
   // The levels whose missions are built replace their placeholders.
   add_bus_level(world);
   add_jeep_level(world);
+  add_businessman_level(world);
+  add_helicar_level(world);
 }
 
 }  // namespace content
