@@ -57,7 +57,7 @@ void register_game_steps() {
     DriveVehicle* walker = DriveVehicle::ins.get().try_get();
     if (!walker || !walker->object().active_in_hierarchy()) throw StepFailed("the walking character is not in the scene");
     walker->object().set_position(handle->position());
-    r.world().step_frame();  // one physics step sees the contact
+    r.world().run_frames(2);  // a frame need not hold a physics step; two always do
   });
 }
 

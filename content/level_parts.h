@@ -18,5 +18,6 @@ void add_bus_level(engine::World& world);
 void add_jeep_level(engine::World& world);
 void add_businessman_level(engine::World& world);
 void add_helicar_level(engine::World& world);
+void add_tractor_level(engine::World& world);
 
 }  // namespace content

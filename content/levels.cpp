@@ -51,6 +51,7 @@ void add_level_templates(World& world) {
   add_jeep_level(world);
   add_businessman_level(world);
   add_helicar_level(world);
+  add_tractor_level(world);
 }
 
 }  // namespace content

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/crop_field.h"
 #include "content/kit.h"
 #include "engine/packages/car_controller.h"
 #include "game/missions/CarComponents.h"
@@ -27,10 +28,7 @@ void add_prop_templates(engine::World& world) {
       kit::trigger(ring, {8, 8, 8});
     }
   });
-  world.add_template("OtherObjects/CropField", [](Object& root) {
-    root.set_local_position({-70, 0.05f, -40});
-    kit::draw(root, engine::Renderer::Shape::box, {40, 0.1f, 30}, kit::rgb(140, 100, 50));
-  });
+  world.add_template("OtherObjects/CropField", [](Object& root) { build_crop_field(root); });
   world.add_template("OtherObjects/MissionCar", [](Object& root) {
     root.set_local_position({30, 1, -90});
     root.set_tag("Player");

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/craft_flight.h"
+#include "content/crop_field.h"
 #include "content/kit.h"
 #include "engine/audio.h"
 #include "engine/packages/car_controller.h"
@@ -71,7 +72,12 @@ void drivable_car(World& w, Object& root, int n) {
   auto& body = root.add_component<engine::Rigidbody>();
   body.set_mass(n == 3 ? 6000.0f : 1200.0f);
   body.set_center_of_mass({0, -0.4f, 0});
-  root.add_component<engine::CarController>();
+  // Wheels under this model's own body, so tall ones (tractor, bus, jeep) stand on them too.
+  engine::CarTuning& wheels = root.add_component<engine::CarController>().tuning;
+  wheels.wheel_y = -m.size.y * 0.5f + 0.55f;
+  wheels.half_track = m.size.x * 0.5f - 0.2f;
+  wheels.front_z = m.size.z * 0.3f;
+  wheels.rear_z = -m.size.z * 0.3f;
   auto& cc = root.add_component<CarComponents>();
   cc.index = n;
 
@@ -91,6 +97,7 @@ void drivable_car(World& w, Object& root, int n) {
     path(w, root, "GetOutPath", {{-door, ground, 0}, {-door - 4, ground, -0.5f}, {-door - 8, ground, -1}});
   }
   cc.pick = engine::Ref<engine::AudioSource>(sound(w, root, "PickSound", engine::make_clip("pick", 0.3f)));
+  if (n == 2) add_farming_tool(root, m.size);  // the tractor works the crop field
 }
 
 // A craft: a plain flying object, kinematic, one collider tagged "Player".
