@@ -12,6 +12,7 @@
 #include "engine/packages/minimap.h"
 #include "engine/packages/mobile_controls.h"
 #include "engine/packages/traffic.h"
+#include "game/gameplay/FanRotate.h"
 #include "game/gameplay/GameControl.h"
 #include "game/gameplay/ObjectsPool.h"
 #include "game/gameplay/TypingText.h"
@@ -51,6 +52,17 @@ void build_streets(World& w, Object& env) {
   };
   int i = 0;
   for (const auto& b : buildings) kit::box(w, "Building" + std::to_string(i++), &env, b.at, b.size, b.color);
+
+  // A ventilation fan turning on the roof of the low block east of the main street.
+  Object& roof = *env.find_child("Building2");
+  Object& fan = kit::node(w, "RoofFan", &roof, {0, 8.4f, 0});
+  kit::draw(fan, engine::Renderer::Shape::cylinder, {0.6f, 0.6f, 0.6f}, rgb(90, 90, 95));
+  auto& spin = fan.add_component<FanRotate>();
+  spin.speed = 6;  // 300 degrees a second at the 0.02 s physics step
+  spin.RotateAxis = FanRotate::Axis::Y;
+  for (int blade = 0; blade < 2; ++blade)
+    kit::box(w, "Blade" + std::to_string(blade), &fan, {0, 0.2f, 0}, {blade ? 0.3f : 4.0f, 0.05f, blade ? 4.0f : 0.3f},
+             rgb(200, 200, 205), false);
 }
 
 engine::Object& dialogue_bar(World& w, Object& hud, const std::string& name) {

@@ -8,6 +8,8 @@
 #include "engine/audio.h"
 #include "engine/packages/car_controller.h"
 #include "engine/packages/spline_walker.h"
+#include "game/gameplay/HandleTyreGrip.h"
+#include "game/gameplay/SirenBlink.h"
 #include "game/missions/CarComponents.h"
 #include "game/shared/vehicle_numbers.h"
 
@@ -60,6 +62,28 @@ Object& path(World& w, Object& parent, const std::string& name, std::initializer
   return p;
 }
 
+// The mega-stunt car and the jeep carry a roof light bar.
+bool has_siren(int n) { return n == 5 || n == 6; }
+
+// Red and blue lights on the roof. The red one starts dark, so it lights at once and the two
+// alternate.
+void siren(World& w, Object& root, const Model& m) {
+  const struct {
+    const char* name;
+    float x;
+    Color on;
+    bool starts_dark;
+  } lights[] = {{"SirenRed", -0.35f, {3, 0, 0, 3}, true}, {"SirenBlue", 0.35f, {0, 0, 3, 3}, false}};
+  for (const auto& l : lights) {
+    Object& light = kit::node(w, l.name, &root, {l.x, m.size.y * 0.5f + 0.15f, 0});
+    auto& blink = light.add_component<SirenBlink>();
+    engine::Renderer& lamp = kit::draw(light, engine::Renderer::Shape::box, {0.6f, 0.25f, 0.4f}, rgb(60, 60, 70));
+    if (l.starts_dark) lamp.shared_material()->set_color("_EmissionColor", blink.offColor);
+    blink.rend = engine::Ref<engine::Renderer>(lamp);
+    blink.onColor = l.on;
+  }
+}
+
 // The drivable car: one body collider tagged "Player", the car controller, and the first children
 // the missions use (the bus's drop paths and view, the other cars' passenger paths).
 void drivable_car(World& w, Object& root, int n) {
@@ -78,6 +102,8 @@ void drivable_car(World& w, Object& root, int n) {
   wheels.half_track = m.size.x * 0.5f - 0.2f;
   wheels.front_z = m.size.z * 0.3f;
   wheels.rear_z = -m.size.z * 0.3f;
+  // A tenth of the usual downforce: more pins our springs to their stops at town speeds.
+  root.add_component<HandleTyreGrip>().downforce = 5500;
   auto& cc = root.add_component<CarComponents>();
   cc.index = n;
 
@@ -98,6 +124,7 @@ void drivable_car(World& w, Object& root, int n) {
   }
   cc.pick = engine::Ref<engine::AudioSource>(sound(w, root, "PickSound", engine::make_clip("pick", 0.3f)));
   if (n == 2) add_farming_tool(root, m.size);  // the tractor works the crop field
+  if (has_siren(n)) siren(w, root, m);
 }
 
 // A craft: a plain flying object, kinematic, one collider tagged "Player".
@@ -135,6 +162,7 @@ void parked_copy(World& w, Object& root, int n) {
   cc.openDoor = engine::Ref<engine::AudioSource>(sound(w, root, "OpenDoorSound", door_open_clip()));
   cc.closeDoor = engine::Ref<engine::AudioSource>(sound(w, root, "CloseDoorSound", door_close_clip()));
   cc.flipdoor = false;
+  if (has_siren(n)) siren(w, root, m);
 }
 
 }  // namespace

@@ -55,6 +55,10 @@ void GameControl::awake() {
   Environment->set_active(true);
   manager = engine::Ref<GameControl>(this);
   driving = false;
+  // Every damaging hit of any car the package drives lowers the bar, while a controller lives.
+  engine::vehicle_manager().set_collision_hook([](engine::CarController&, const engine::Collision&) {
+    if (GameControl* gc = manager.get().try_get()) gc->Healthy();
+  });
 }
 
 void GameControl::start() {
