@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/character.h"
+#include "content/city_ads.h"
 #include "content/kit.h"
 #include "engine/audio.h"
 #include "engine/packages/chase_camera.h"
@@ -261,6 +262,8 @@ void build(World& w) {
     pause.set_active(false);
     (std::string(name) == "PausePanel" ? gc.PausePanel : gc.PausePanel2) = Ref<Object>(pause);
   }
+  // The in-game ad break and the ad components on the panels.
+  add_city_ads(w, gc, overlay);
   Object& fade = kit::fill(w, overlay, "FadeIn", Color{0, 0, 0, 1});
   fade.set_active(false);
   gc.FadeIn = Ref<Object>(fade);

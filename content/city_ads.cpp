@@ -1,0 +1,42 @@
+// The city's ads: a medium rectangle over the pause panels, an interstitial when the next-mission
+// popup opens, and the in-game ad break with its countdown and panel.
+#include "content/city_ads.h"
+
+#include "content/kit.h"
+#include "game/gameplay/GameControl.h"
+#include "game/services/AdTimer.h"
+#include "game/services/ShowMediumRectangle.h"
+#include "game/services/Show_Admob_InterstitialAd.h"
+
+namespace content {
+
+using engine::Color;
+using engine::Object;
+using engine::Ref;
+using engine::World;
+using kit::rgb;
+
+void add_city_ads(World& w, GameControl& gc, Object& overlay) {
+  // The panels' own components: each opening shows its ad, each closing hides it.
+  gc.PausePanel->add_component<ShowMediumRectangle>();
+  gc.PausePanel2->add_component<ShowMediumRectangle>();
+  gc.ShowPopUpNextMission->add_component<Show_Admob_InterstitialAd>();
+
+  // The ad break: a small countdown at the top and the panel it opens when the interval runs out.
+  Object& breaker = kit::node(w, "AdTimer", &overlay);
+  AdTimer& timer = breaker.add_component<AdTimer>();
+  engine::Text& count = kit::label(w, overlay, "timerText", "", {0.5f, 1}, {0, -24}, {160, 40}, 22);
+  timer.timerText = Ref<engine::Text>(count);
+
+  Object& panel = kit::panel(w, overlay, "panelads", {0.5f, 0.5f}, {0, 0}, {560, 300}, Color{0.05f, 0.05f, 0.1f, 0.92f});
+  kit::label(w, panel, "Text", "AD BREAK", {0.5f, 1}, {0, -60}, {520, 70}, 34);
+  kit::button(w, panel, "ShowAdButton", "WATCH AD", {0.5f, 0}, {-180, 70}, {160, 70}, timer, "ShowAd");
+  kit::button(w, panel, "CloseInappButton", "CLOSE", {0.5f, 0}, {0, 70}, {160, 70}, timer, "CloseInapp", {},
+              rgb(150, 60, 60));
+  kit::button(w, panel, "ResetTimerButton", "RESET", {0.5f, 0}, {180, 70}, {160, 70}, timer, "ResetTimer", {},
+              rgb(90, 90, 90));
+  panel.set_active(false);
+  timer.panelads = Ref<Object>(panel);
+}
+
+}  // namespace content

@@ -1,0 +1,74 @@
+#include "game/services/AdTimer.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/application.h"
+#include "game/services/Ads_Manager.h"
+#include "game/services/RemoteConfigurationSetting.h"
+
+void AlternateInterstitial(Ads_Manager& manager, const RemoteConfigurationSetting& remote, int& counter) {
+  if (counter == 0) {
+    counter = 1;
+    if (remote.admobinterstitial)
+      manager.ShowAdmobInterstitial();
+    else
+      manager.ShowInterstitial();
+  } else {
+    counter = 0;
+    manager.ShowInterstitial();
+  }
+}
+
+void AdTimer::register_operations(engine::Operations<AdTimer>& ops) {
+  ops.add("ShowPanels", &AdTimer::ShowPanels);
+  ops.add("ShowAd", &AdTimer::ShowAd);
+  ops.add("CloseInapp", &AdTimer::CloseInapp);
+  ops.add("ResetTimer", &AdTimer::ResetTimer);
+}
+
+void AdTimer::start() {
+  mediation = world().find_object_of_type<Ads_Manager>();
+  remote = world().find_object_of_type<RemoteConfigurationSetting>();
+  RemoteConfigurationSetting* switches = remote.try_get();
+  if (!switches) {
+    engine::log_info("AdTimer: no remote switches, the in-game ad break is off");
+    return;
+  }
+  adTime = switches->ingameadTime;  // a later fetch does not change a running timer
+  counting_ = true;
+}
+
+void AdTimer::update() {
+  if (!counting_) return;
+  timer += engine::time().delta;
+  if (engine::Text* text = timerText.try_get()) {
+    // Up to the next whole second, except that the last hundredth already reads 0.
+    const float left = std::max(0.0f, adTime - timer) + 0.99f;
+    text->set_text(std::to_string(static_cast<int>(left)));
+  }
+  if (timer >= adTime) ShowPanels();
+}
+
+void AdTimer::ShowPanels() {
+  timer = 0;
+  panelads->set_active(true);
+}
+
+void AdTimer::ShowAd() {
+  Ads_Manager* manager = mediation.try_get();
+  if (!manager) return;
+  AlternateInterstitial(*manager, *remote, counter);
+}
+
+void AdTimer::CloseInapp() {
+  panelads->set_active(false);
+  Ads_Manager* manager = mediation.try_get();
+  if (!manager || !engine::app().online()) return;
+  if (remote->admobinterstitial)
+    manager->ShowAdmobInterstitial();
+  else
+    manager->ShowInterstitial();
+}
+
+void AdTimer::ResetTimer() { timer = 0; }
