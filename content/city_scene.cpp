@@ -7,6 +7,7 @@
 #include "content/character.h"
 #include "content/city_ads.h"
 #include "content/kit.h"
+#include "content/paid_flight.h"
 #include "engine/audio.h"
 #include "engine/packages/chase_camera.h"
 #include "engine/packages/follow_camera.h"
@@ -267,6 +268,9 @@ void build(World& w) {
   Object& fade = kit::fill(w, overlay, "FadeIn", Color{0, 0, 0, 1});
   fade.set_active(false);
   gc.FadeIn = Ref<Object>(fade);
+
+  // The paid flight: the flying player, its landing spot and its buttons.
+  add_paid_flight(w, gc);
 }
 
 }  // namespace

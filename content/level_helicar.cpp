@@ -34,6 +34,7 @@ void helicar_level(World& w, Object& root) {
 
 void add_helicar_level(World& world) {
   world.add_template("Levels/Helicar_level1", [](Object& root) { helicar_level(root.world(), root); });
+  add_flying_car_parts(world);  // the pads and the heli-car's flight parts (content/level_helicar_fly.cpp)
 }
 
 }  // namespace content

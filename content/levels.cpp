@@ -52,6 +52,7 @@ void add_level_templates(World& world) {
   add_businessman_level(world);
   add_helicar_level(world);
   add_tractor_level(world);
+  add_flight_levels(world);
 }
 
 }  // namespace content

@@ -4,6 +4,7 @@
 
 #include "content/crop_field.h"
 #include "content/kit.h"
+#include "content/paid_flight.h"
 #include "engine/packages/car_controller.h"
 #include "game/missions/CarComponents.h"
 
@@ -13,21 +14,8 @@ using engine::Object;
 
 void add_prop_templates(engine::World& world) {
   // The folder's order matters: the game asks for entries 2 and 3 by position.
-  world.add_template("OtherObjects/1stVehicelsPlaces", [](Object& root) {
-    for (int i = 0; i < 3; ++i) {
-      Object& check = kit::node(root.world(), "VehicleCheck" + std::to_string(i), &root, {-80.0f + 60 * i, 30, 40});
-      kit::trigger(check, {12, 12, 12});
-      kit::node(root.world(), "PlayerPoint", &check, {0, -30, 0});
-      kit::node(root.world(), "VehiclePoint", &check, {4, -30, 0});
-    }
-  });
-  world.add_template("OtherObjects/2nsOpenEnvChecks", [](Object& root) {
-    for (int i = 0; i < 3; ++i) {
-      Object& ring = kit::node(root.world(), "Ring" + std::to_string(i), &root, {-60.0f + 60 * i, 35, -40});
-      kit::draw(ring, engine::Renderer::Shape::cylinder, {8, 0.5f, 8}, kit::rgb(0, 200, 255));
-      kit::trigger(ring, {8, 8, 8});
-    }
-  });
+  world.add_template("OtherObjects/1stVehicelsPlaces", build_vehicle_checks);
+  world.add_template("OtherObjects/2nsOpenEnvChecks", build_ring_checks);
   world.add_template("OtherObjects/CropField", [](Object& root) { build_crop_field(root); });
   world.add_template("OtherObjects/MissionCar", [](Object& root) {
     root.set_local_position({30, 1, -90});

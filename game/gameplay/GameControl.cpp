@@ -7,6 +7,7 @@
 #include "engine/packages/vehicle_manager.h"
 #include "engine/physics.h"
 #include "game/gameplay/DriveVehicle.h"
+#include "game/gameplay/HelicopterController.h"
 #include "game/gameplay/ObjectsPool.h"
 #include "game/gameplay/TypingText.h"
 #include "game/services/RewardedVideoAdz.h"
@@ -34,6 +35,13 @@ void GameControl::register_operations(engine::Operations<GameControl>& ops) {
   ops.add("CallNewVehicle", &GameControl::CallNewVehicle);
   ops.add("UnlockAfterWatchVideo", &GameControl::UnlockAfterWatchVideo);
   ops.add("UnlockAfterWatchVideo2", &GameControl::UnlockAfterWatchVideo2);
+  ops.add("PlayerFyling", &GameControl::PlayerFyling);
+  ops.add("AfterWatchFlying", &GameControl::AfterWatchFlying);
+  ops.add("FetchVehicleNum", &GameControl::FetchVehicleNum);
+  ops.add("Missionok", &GameControl::Missionok);
+  ops.add("Not_Claimed", &GameControl::Not_Claimed);
+  ops.add("LandCheckTrue", &GameControl::LandCheckTrue);
+  ops.add("Landing", &GameControl::Landing);
   ops.add("Healthy", &GameControl::Healthy);
   ops.add("VehicleRepair", &GameControl::VehicleRepair);
   ops.add("LoadParts", &GameControl::LoadParts);
@@ -401,6 +409,99 @@ void GameControl::UnlockAfterWatchVideo2() {
   engine::prefs().set_int(keys::Car(index), 1);
   getInVehicle->set_active(true);
   getInVehicleAd->set_active(false);
+}
+
+// ---- the paid flight ----------------------------------------------------------------------------
+
+NewHelicopter::HelicopterController& GameControl::Helicopter() const {
+  return *InstantiatedFlyer->child(0).child(2).get_component<NewHelicopter::HelicopterController>();
+}
+
+void GameControl::PlayerFyling() {
+  if (engine::prefs().get_int(keys::Fly) != 1) {
+    RewardedVideoAdz::Ins->rewardType = "Fly";
+    RewardedVideoAdz::Ins->ShowRewardVideoOfTruck();
+    return;
+  }
+  DriveVehicle& character = *DriveVehicle::ins;
+  character.ComponentsStatus(false);
+  character.characterComponents.myRigidbody->object().set_active(false);
+  playercamera->set_active(false);
+  playercanvas->set_active(false);
+  animator->set_enabled(false);
+  InstantiatedFlyer = engine::Ref<engine::Object>(world().instantiate(FlyingPlayer, WalkingPlayer().pose()));
+  NewHelicopter::HelicopterController::Once = true;
+  // The character waits at the flight's start spot, hidden, while the helicopter carries its copy.
+  engine::Object& start = *engine::at(VehiclesPositon, 9);
+  WalkingPlayer().set_position(start.position());
+  WalkingPlayer().set_rotation(start.rotation());
+  FylingControl->set_active(true);
+  start_routine(TakeOff());
+}
+
+engine::Routine GameControl::TakeOff() {
+  co_await engine::wait_seconds(2);
+  NewHelicopter::HelicopterController& heli = Helicopter();
+  heli.Forward = true;
+  heli.set_enabled(true);
+  InstantiateChecks = engine::Ref<engine::Object>(world().instantiate(world().load("OtherObjects/1stVehicelsPlaces")));
+  InstantiateCircle = engine::Ref<engine::Object>(world().instantiate(world().load("OtherObjects/2nsOpenEnvChecks")));
+  co_await engine::wait_seconds(1);
+  VehiclesOnOff(false);
+  NightMode("010101", true);
+}
+
+void GameControl::AfterWatchFlying() { GetFlyButton->set_active(false); }
+
+void GameControl::FetchVehicleNum(engine::Ref<engine::Object> pos) {
+  runtimenum = engine::random().range(0, 9);  // vehicle 9 is never offered
+  engine::Object& offered = *engine::at(ObjectsPool::SharedInstance->PooledObjects, std::size_t(runtimenum));
+  engine::Object& at = *pos;
+  offered.set_position(at.position());
+  offered.set_rotation(at.rotation());
+  if (offered.get_component<engine::Rigidbody>().empty()) offered.add_component<engine::Rigidbody>();
+  ShowMsg->set_active(true);
+}
+
+void GameControl::Missionok() {
+  world().destroy(InstantiateChecks);
+  world().destroy(InstantiateCircle);
+  start_routine(LandingRoutine());
+  NightMode("7B7B7B", false);
+}
+
+void GameControl::Not_Claimed() {
+  NewHelicopter::HelicopterController& heli = Helicopter();
+  heli.get_component<engine::Rigidbody>()->set_kinematic(false);
+  heli.Forward = true;
+  heli.land = false;
+  engine::Object& offered = *engine::at(ObjectsPool::SharedInstance->PooledObjects,
+                                        runtimenum < 0 ? std::size_t(-1) : std::size_t(runtimenum));
+  world().destroy_component(offered.get_component<engine::Rigidbody>());
+}
+
+void GameControl::LandCheckTrue() {
+  world().destroy(InstantiateChecks);
+  world().destroy(InstantiateCircle);
+  Helicopter().fyling = true;
+}
+
+void GameControl::Landing() {
+  engine::prefs().set_int(keys::Fly, 0);  // used up before the wait: the next flight needs a video
+  GetFlyButton->set_active(true);
+  start_routine(LandingRoutine());
+}
+
+engine::Routine GameControl::LandingRoutine() {
+  co_await engine::wait_seconds(2);
+  world().destroy(InstantiatedFlyer);
+  DriveVehicle& character = *DriveVehicle::ins;
+  character.ComponentsStatus(true);
+  character.characterComponents.myRigidbody->object().set_active(true);
+  playercamera->set_active(true);
+  playercanvas->set_active(true);
+  animator->set_enabled(true);
+  FylingControl->set_active(false);
 }
 
 // ---- health, repair, pause and scene buttons ----------------------------------------------------

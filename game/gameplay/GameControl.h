@@ -13,6 +13,9 @@
 namespace engine {
 class CarController;
 }
+namespace NewHelicopter {
+class HelicopterController;
+}
 
 enum class ControlMode { simple = 1, touch = 2 };
 
@@ -107,6 +110,15 @@ class GameControl : public engine::Behaviour<GameControl> {
   void UnlockAfterWatchVideo();
   void UnlockAfterWatchVideo2();
 
+  // The paid flight.
+  void PlayerFyling();
+  void AfterWatchFlying();
+  void FetchVehicleNum(engine::Ref<engine::Object> pos);
+  void Missionok();
+  void Not_Claimed();
+  void LandCheckTrue();
+  void Landing();
+
   // Health, repair, pause and scene buttons.
   void Healthy();
   void VehicleRepair();
@@ -128,5 +140,8 @@ class GameControl : public engine::Behaviour<GameControl> {
   engine::Routine PlayerInterfaceDelay();
   engine::Routine FadeBack();
   engine::Routine Seating();
+  engine::Routine TakeOff();
+  engine::Routine LandingRoutine();
+  NewHelicopter::HelicopterController& Helicopter() const;  // on child 2 of child 0 of the flying player
   engine::Object& WalkingPlayer() const;
 };

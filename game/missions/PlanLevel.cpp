@@ -1,0 +1,99 @@
+#include "game/missions/PlanLevel.h"
+
+#include "engine/input.h"
+#include "engine/packages/car_controller.h"
+#include "engine/packages/chase_camera.h"
+#include "engine/packages/follow_camera.h"
+#include "engine/packages/vehicle_manager.h"
+#include "game/gameplay/GameControl.h"
+#include "game/gameplay/TypingText.h"
+#include "game/shared/keys.h"
+
+namespace {
+engine::FollowCamera& craft_follow() {
+  return *GameControl::manager->CraftCamera->child(0).get_component<engine::FollowCamera>();
+}
+}  // namespace
+
+void PlanLevel::register_operations(engine::Operations<PlanLevel>& ops) {
+  ops.add("NextProceed", &PlanLevel::NextProceed);
+  ops.add("NextProceed2", &PlanLevel::NextProceed2);
+  ops.add("next", &PlanLevel::next);
+  ops.add("Next2", &PlanLevel::Next2);
+  ops.add("Fail", &PlanLevel::Fail);
+}
+
+void PlanLevel::on_enable() {
+  ins = engine::Ref<PlanLevel>(this);
+  GameControl& gc = *GameControl::manager;
+  if (ChangePosition) {
+    engine::Object& craft = *gc.ActivePlayer;
+    engine::Object& start = *engine::at(Position, 0);
+    craft.set_position(start.position());
+    // The quaternion's own x, y, z are read as angles: the start point's heading does not carry over.
+    const glm::quat q = start.local_rotation();
+    craft.set_euler_angles({q.x, q.y + AddFectore, q.z});
+  }
+  if (ShowMsg) {
+    gc.TypingDlgBar2->set_active(true);
+    TypingText::ins->ShowDlgBar(objective);
+  }
+}
+
+void PlanLevel::on_trigger_enter(engine::Collider& other) {
+  if (other.object().tag() != "Player") return;
+  GameControl& gc = *GameControl::manager;
+  if (object().name() != "WaterPlane") {
+    TriggerObject->set_active(false);
+    get_component<engine::BoxCollider>()->set_enabled(false);  // the stage fires once
+    engine::input().set_axis("Vertical", -1);
+    craft_follow().set_move_speed(1);
+    gc.CompletedMission();
+    return;
+  }
+  // The water stays armed: every splash fails again.
+  engine::VehicleManager& vm = engine::vehicle_manager();
+  if (engine::ChaseCamera* cam = vm.active_player_camera().try_get(); cam && cam->target.alive()) cam->set_enabled(false);
+  get_component<engine::AudioSource>()->play_one_shot(SoundClicp);
+  engine::input().set_axis("Vertical", -1);
+  craft_follow().set_move_speed(0);  // the camera stays where the craft went down
+  gc.CraftControl->set_active(false);
+  start_routine(Fail());
+}
+
+void PlanLevel::NextProceed() { start_routine(next()); }
+
+void PlanLevel::NextProceed2() { start_routine(Next2()); }
+
+engine::Routine PlanLevel::next() {
+  Anima->set_bool("gateopen", true);
+  GameControl::manager->motr_canvas->set_active(false);
+  co_await engine::wait_seconds(2);
+  GameControl& gc = *GameControl::manager;
+  gc.motr_canvas->set_active(true);
+  engine::vehicle_manager().active_player_vehicle()->rigidbody()->set_kinematic(false);
+  gc.Motr_camera->get_component<engine::ChaseCamera>()->set_enabled(false);
+  stop_all_routines();  // a landing started meanwhile on this copy ends here too
+}
+
+engine::Routine PlanLevel::Next2() {
+  Anima->set_bool("Back", true);
+  co_await engine::wait_seconds(2);
+  GameControl& gc = *GameControl::manager;
+  gc.destroy = true;
+  engine::CarController& car = *engine::vehicle_manager().active_player_vehicle();
+  car.stop_engine();
+  car.can_control = false;
+  gc.RegisterNewCar(engine::Ref<engine::Object>(object()), 8);  // with destroy set it puts the mission car away
+  Anima->set_bool("fly", true);
+  co_await engine::wait_seconds(2);
+  GameControl& again = *GameControl::manager;
+  again.Motr_camera->get_component<engine::ChaseCamera>()->set_enabled(true);
+  engine::prefs().set_int(keys::Car(4), 1);
+  again.Next2();
+}
+
+engine::Routine PlanLevel::Fail() {
+  co_await engine::wait_seconds(2);
+  GameControl::manager->Failed();
+}
