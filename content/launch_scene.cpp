@@ -1,22 +1,13 @@
 #include "content/launch_scene.h"
 
+#include "content/kit.h"
 #include "engine/engine.h"
+#include "game/menus/Splash_Script.h"
 #include "game/services/Ads_Manager.h"
 #include "game/services/RemoteConfigurationSetting.h"
 #include "sdk/services.h"
 
 namespace content {
-namespace {
-
-// Goes on to the main menu after a moment, until the launch screens take over.
-class GoOnToNextScene : public engine::Behaviour<GoOnToNextScene> {
- public:
-  void start() override {
-    invoke("LoadNext", 0.5, [] { engine::world().load_scene(1); });
-  }
-};
-
-}  // namespace
 
 // The advertising object: the manager and its remote switches, for the whole run.
 Ads_Manager& add_advertising_object(engine::World& w) {
@@ -54,7 +45,37 @@ Ads_Manager& add_advertising_object(engine::World& w) {
 void add_launch_scene(engine::World& world) {
   world.add_scene("Launch", [](engine::World& w) {
     add_advertising_object(w);
-    w.create_object("Launch").add_component<GoOnToNextScene>();
+
+    auto& splash = w.create_object("Launch").add_component<Splash_Script>();
+    if (sdk::Services* services = sdk::services()) {
+      splash.privacylink = services->settings().link("privacy_policy");
+      splash.privacyPage = services->settings().link("privacy_page");
+    }
+
+    engine::Object& canvas = kit::canvas(w, "LaunchCanvas");
+    kit::fill(w, canvas, "Background", kit::rgb(16, 22, 36));
+
+    // First launch only: stays until the player accepts.
+    engine::Object& consent = kit::panel(w, canvas, "Consent_Panel", {0.5f, 0.5f}, {0, 0}, {900, 520}, kit::rgb(34, 46, 70));
+    kit::label(w, consent, "Title", "Before you play", {0.5f, 1}, {0, -60}, {800, 70}, 44);
+    kit::label(w, consent, "Body",
+               "We use your data to show ads that suit you and to keep the game free. Read how in our privacy policy.",
+               {0.5f, 0.5f}, {0, 40}, {800, 140}, 24);
+    kit::button(w, consent, "PrivacyPolicyButton", "PRIVACY POLICY", {0.5f, 0.5f}, {-200, -90}, {340, 70}, splash,
+                "Privacy_Policy", {}, kit::rgb(70, 90, 130));
+    kit::button(w, consent, "PrivacyButton", "PRIVACY", {0.5f, 0.5f}, {200, -90}, {340, 70}, splash, "Privacy", {},
+                kit::rgb(70, 90, 130));
+    kit::button(w, consent, "AcceptButton", "ACCEPT", {0.5f, 0}, {0, 70}, {360, 90}, splash, "Splash", {},
+                kit::rgb(40, 160, 80));
+    consent.set_active(false);
+
+    engine::Object& screen = kit::fill(w, canvas, "Splash_Screen", kit::rgb(20, 30, 52));
+    kit::label(w, screen, "Title", "CITY DRIVE", {0.5f, 0.5f}, {0, 40}, {900, 120}, 80);
+    kit::label(w, screen, "Loading", "Loading...", {0.5f, 0.5f}, {0, -80}, {600, 50}, 28);
+    screen.set_active(false);
+
+    splash.Consent_Panel = engine::Ref<engine::Object>(consent);
+    splash.Splash_Screen = engine::Ref<engine::Object>(screen);
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/application.h"
 #include "game/gameplay/GameControl.h"
+#include "game/menus/ManiMenuHandler.h"
 #include "game/services/Ads_Manager.h"
 #include "game/shared/keys.h"
 #include "game/shared/numbers.h"
@@ -100,8 +101,10 @@ void RewardedVideoAdz::GiveReward() {
   engine::log_info("Idr Aya?");
   engine::log_info("Rewardtype" + rewardType);
   if (rewardType == "Dollar") {
-    // The outfit screen receives it; it comes with the menus, so there is no receiver yet.
-    LogNotGranted(rewardType, "ManiMenuHandler");
+    ManiMenuHandler* outfit = ManiMenuHandler::Ins.get().try_get();
+    if (!outfit) return LogNotGranted(rewardType, "ManiMenuHandler");
+    engine::prefs().set_int(keys::Dollar, 100);  // a set, not an addition; stored before the screen shows it
+    outfit->UpdateDollar();
   } else if (rewardType == "Car") {
     GameControl* control = GameControl::manager.get().try_get();
     if (!control) return LogNotGranted(rewardType, "GameControl");
@@ -117,7 +120,9 @@ void RewardedVideoAdz::GiveReward() {
     // The paid flight comes with the helicopter; until the controller has it, the key is all there is.
     if (control->operations().find("AfterWatchFlying")) control->call("AfterWatchFlying");
   } else if (rewardType == "Item") {
-    LogNotGranted(rewardType, "ManiMenuHandler");
+    ManiMenuHandler* outfit = ManiMenuHandler::Ins.get().try_get();
+    if (!outfit) return LogNotGranted(rewardType, "ManiMenuHandler");
+    outfit->UnlockItem();  // stores the slot's key itself
   }
   // "Material" and any other name grant nothing.
 }

@@ -1,0 +1,127 @@
+// The character showroom: one character on the stage, its bars on the left, price, buy and video
+// buttons on the right, a uniform panel, paging arrows at the bottom.
+#include <string>
+#include <vector>
+
+#include "content/menu_common.h"
+#include "content/menu_scenes.h"
+#include "engine/engine.h"
+#include "game/menus/CameraRotation.h"
+#include "game/menus/Charactor_Selection.h"
+
+namespace content {
+namespace {
+
+using engine::Object;
+using engine::Ref;
+using kit::rgb;
+
+struct Character {
+  const char* name;
+  engine::Color color;
+  int price, damage, power, strength;
+};
+
+// Character 0 is free; 1..5 are bought or unlocked by a video.
+const std::vector<Character>& characters() {
+  static const std::vector<Character> list = {
+      {"Driver", rgb(60, 110, 200), 0, 40, 45, 50},   {"Racer", rgb(220, 60, 60), 500, 55, 60, 50},
+      {"Pilot", rgb(90, 140, 80), 1000, 60, 55, 65},  {"Farmer", rgb(200, 160, 60), 1500, 50, 70, 75},
+      {"Stuntman", rgb(40, 40, 40), 2500, 80, 75, 70}, {"Boss", rgb(150, 60, 170), 4000, 90, 85, 90},
+  };
+  return list;
+}
+
+void build(engine::World& w) {
+  menu::button_sounds(w);
+  Object* root = nullptr;
+  Object& cam = menu::stage(w, root, rgb(74, 70, 86));
+  cam.set_local_position({0, 1.6f, -5});
+  cam.set_local_euler_angles({8, 0, 0});
+
+  auto& screen = w.create_object("Charactor_Selection").add_component<Charactor_Selection>();
+  cam.add_component<CameraRotation>().vehicleRoot = Ref<Object>(*root);
+
+  for (std::size_t k = 0; k < characters().size(); ++k) {
+    const Character& c = characters()[k];
+    Object& model = kit::node(w, c.name, root);
+    kit::draw(model, engine::Renderer::Shape::capsule, {0.6f, 1.8f, 0.6f}, c.color).offset = {0, 0.9f, 0};
+    kit::box(w, "Head", &model, {0, 1.65f, 0}, {0.35f, 0.35f, 0.35f}, rgb(230, 190, 160), false);
+    model.set_active(k == 0);
+    screen.Charactor_Model.push_back(Ref<Object>(model));
+    screen.prices.push_back(c.price);
+    screen.damageValues.push_back(c.damage);
+    screen.powerValues.push_back(c.power);
+    screen.StrengthValues.push_back(c.strength);
+  }
+
+  Object& ui = kit::canvas(w, "ShowroomCanvas");
+  kit::label(w, ui, "Title", "CHOOSE YOUR CHARACTER", {0.5f, 1}, {0, -40}, {700, 60}, 40);
+  screen.cash = Ref<engine::Text>(kit::label(w, ui, "cash", "", {0, 1}, {140, -40}, {240, 50}, 30));
+
+  Object& specs = kit::panel(w, ui, "Specifications", {0, 0.5f}, {230, 60}, {440, 170}, engine::Color{0, 0, 0, 0.4f});
+  engine::Text* number = nullptr;
+  screen.damageSlider = Ref<engine::Slider>(menu::spec_bar(w, specs, "damageSlider", "DAMAGE", {90, -35}, number));
+  screen.damageText = Ref<engine::Text>(*number);
+  screen.powerSlider = Ref<engine::Slider>(menu::spec_bar(w, specs, "powerSlider", "POWER", {90, -85}, number));
+  screen.powerText = Ref<engine::Text>(*number);
+  screen.StrengthSlider = Ref<engine::Slider>(menu::spec_bar(w, specs, "StrengthSlider", "STRENGTH", {90, -135}, number));
+  screen.StrengthText = Ref<engine::Text>(*number);
+  const Character& first = characters()[0];
+  screen.damageSlider->set_value(float(first.damage));
+  screen.damageText->set_text(std::to_string(first.damage) + "%");
+  screen.powerSlider->set_value(float(first.power));
+  screen.powerText->set_text(std::to_string(first.power) + "%");
+  screen.StrengthSlider->set_value(float(first.strength));
+  screen.StrengthText->set_text(std::to_string(first.strength) + "%");
+
+  Object& demand = kit::panel(w, ui, "demandcon", {1, 0.5f}, {-170, 170}, {260, 60}, engine::Color{0, 0, 0, 0.4f});
+  screen.demandcon = Ref<Object>(demand);
+  screen.CashRequired = Ref<engine::Text>(kit::label(w, demand, "CashRequired", "", {0.5f, 0.5f}, {0, 0}, {240, 50}, 30));
+  screen.LockImage = Ref<Object>(kit::panel(w, ui, "LockImage", {0.5f, 0.5f}, {0, 200}, {80, 80}, rgb(200, 40, 40)));
+  kit::label(w, *screen.LockImage, "Text", "LOCKED", {0.5f, 0.5f}, {0, 0}, {80, 40}, 18);
+  Object& buy = kit::node(w, "CharactorBuy", &ui);
+  buy.add_component<engine::RectLayout>().stretch();
+  screen.CharactorBuy = Ref<Object>(buy);
+  kit::button(w, buy, "BuyButton", "BUY", {1, 0.5f}, {-170, 90}, {240, 80}, screen, "buy_Charactor", {}, rgb(40, 160, 80));
+  screen.watchVideoToBuy = Ref<Object>(kit::button(w, ui, "watchVideoToBuy", "WATCH VIDEO TO UNLOCK", {1, 0.5f},
+                                                   {-170, 0}, {240, 80}, screen, "LoadVideoCharactor", {},
+                                                   rgb(200, 120, 30)));
+  Object& select = kit::button(w, ui, "Selectbtn", "SELECT", {1, 0.5f}, {-170, 90}, {240, 80}, screen,
+                               "Charactor_Selected", {}, rgb(40, 160, 80));
+  select.get_component<engine::Button>()->add_listener(Ref<engine::Component>(screen), "selectmode");
+  screen.Selectbtn = Ref<Object>(select);
+  Object& low = kit::panel(w, ui, "LowCashText", {0.5f, 0.5f}, {0, -130}, {520, 60}, rgb(150, 30, 30));
+  kit::button(w, low, "OK", "NOT ENOUGH COINS", {0.5f, 0.5f}, {0, 0}, {500, 50}, screen, "textoff", {},
+              rgb(150, 30, 30));
+  low.set_active(false);
+  screen.LowCashText = Ref<Object>(low);
+
+  kit::button(w, ui, "PreviousButton", "<", {0.5f, 0}, {-260, 80}, {100, 100}, screen, "PreviousModleBtn");
+  kit::button(w, ui, "NextButton", ">", {0.5f, 0}, {260, 80}, {100, 100}, screen, "NextModleBtn");
+  kit::button(w, ui, "BackButton", "BACK", {0, 0}, {110, 60}, {180, 70}, screen, "back", {}, rgb(120, 120, 130));
+  kit::button(w, ui, "CoinVideoButton", "+500 COINS", {1, 1}, {-140, -40}, {240, 60}, screen, "LoadVideo", {},
+              rgb(200, 120, 30));
+  kit::button(w, ui, "UniformButton", "UNIFORM", {1, 0}, {-140, 60}, {240, 70}, screen, "unifoam_PanelSelect", {},
+              rgb(120, 120, 130));
+
+  Object& uniform = kit::panel(w, ui, "unifoam_Panel", {0.5f, 0.5f}, {0, 0}, {640, 320}, rgb(30, 40, 60));
+  kit::label(w, uniform, "Title", "UNIFORMS", {0.5f, 1}, {0, -40}, {400, 50}, 32);
+  Object& close = kit::button(w, uniform, "CloseUniform", "OK", {0.5f, 0}, {0, 50}, {160, 60}, screen, "NoThanks");
+  close.get_component<engine::Button>()->add_listener(
+      "GameObject.SetActive", [panel = Ref<Object>(uniform), model = screen.Charactor_Model[0]] {
+        panel->set_active(false);
+        model->set_active(true);
+      });
+  uniform.set_active(false);
+  screen.unifoam_Panel = Ref<Object>(uniform);
+
+  screen.loading = Ref<Object>(menu::loading_panel(w, ui, "loading", "LOADING..."));
+  screen.loading2 = Ref<Object>(menu::loading_panel(w, ui, "loading2", "YOUR VIDEO IS ON ITS WAY..."));
+}
+
+}  // namespace
+
+void add_character_showroom(engine::World& world) { world.add_scene("CharacterShowroom", build); }
+
+}  // namespace content

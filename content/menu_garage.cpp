@@ -1,0 +1,145 @@
+// The garage: one car on the turntable with doors and lights, its name and bars on the left, the
+// balances at the top, price, buy and select at the right, and a customise panel with two tabs.
+#include <string>
+#include <vector>
+
+#include "content/menu_common.h"
+#include "content/menu_scenes.h"
+#include "engine/audio.h"
+#include "engine/engine.h"
+#include "game/menus/carselection.h"
+
+namespace content {
+namespace {
+
+using engine::Object;
+using engine::Ref;
+using kit::rgb;
+
+struct Car {
+  const char* name;
+  engine::Color color;
+  int cost, damage, range, stability;
+};
+
+// The first car is free.
+const std::vector<Car>& cars() {
+  static const std::vector<Car> list = {
+      {"City Hatch", rgb(200, 60, 60), 0, 40, 50, 60},
+      {"Street Coupe", rgb(40, 120, 230), 12500, 60, 65, 55},
+      {"Desert Jeep", rgb(150, 130, 70), 25000, 70, 60, 80},
+      {"Super Sport", rgb(250, 180, 20), 40000, 90, 85, 70},
+  };
+  return list;
+}
+
+engine::Object& car_model(engine::World& w, Object& root, const Car& c, carselection::VehicleSetting& setting) {
+  Object& body = kit::box(w, c.name, &root, {0, 0.6f, 0}, {2, 0.8f, 4.2f}, c.color, false);
+  kit::box(w, "Cabin", &body, {0, 0.65f, -0.2f}, {1.7f, 0.55f, 2}, rgb(40, 50, 70), false);
+  for (int side : {-1, 1}) {
+    // Hinged at the front edge, so turning the hinge swings the door out.
+    Object& hinge = kit::node(w, side < 0 ? "leftDoor" : "rightDoor", &body, {side * 1.02f, 0.1f, 0.6f});
+    kit::box(w, "Panel", &hinge, {0, 0, -0.6f}, {0.06f, 0.6f, 1.2f}, c.color, false);
+    (side < 0 ? setting.leftDoor : setting.rightDoor) = Ref<Object>(hinge);
+  }
+  Object& lights = kit::node(w, "lights", &body);
+  for (int side : {-1, 1})
+    kit::box(w, "Lamp", &lights, {side * 0.7f, 0, 2.12f}, {0.4f, 0.18f, 0.05f}, rgb(255, 250, 200), false);
+  lights.set_active(false);
+  setting.name = c.name;
+  setting.vehicle = Ref<Object>(body);
+  setting.lights = Ref<Object>(lights);
+  return body;
+}
+
+void build(engine::World& w) {
+  Object* root = nullptr;
+  Object& cam = menu::stage(w, root, rgb(64, 66, 72));
+  cam.add_component<engine::AudioSource>();
+  auto& garage = cam.add_component<carselection>();
+  garage.vehicleRoot = Ref<Object>(*root);
+  garage.buttonSound = engine::make_clip("garage click", 0.05f);
+
+  for (std::size_t n = 0; n < cars().size(); ++n) {
+    const Car& c = cars()[n];
+    carselection::VehicleSetting setting;
+    car_model(w, *root, c, setting).set_active(n == 0);
+    garage.vehicleSetting.push_back(setting);
+    garage.cost.push_back(c.cost);
+    garage.Damage.push_back(c.damage);
+    garage.Range.push_back(c.range);
+    garage.Stability.push_back(c.stability);
+    garage.gunnames.push_back(c.name);
+  }
+  Object& sparkle = kit::node(w, "Particles", root, {0, 2.5f, 0});
+  kit::draw(sparkle, engine::Renderer::Shape::sphere, {0.5f, 0.5f, 0.5f}, rgb(255, 230, 120));
+  sparkle.set_active(false);
+  garage.Particles = Ref<Object>(sparkle);
+
+  Object& ui = kit::canvas(w, "GarageCanvas");
+  garage.carNameUI = Ref<engine::Text>(kit::label(w, ui, "carNameUI", "", {0.5f, 1}, {0, -40}, {600, 60}, 40));
+  Object& balances = kit::panel(w, ui, "Balances", {0, 1}, {180, -45}, {320, 70}, engine::Color{0, 0, 0, 0.4f});
+  kit::label(w, balances, "CashCaption", "CASH", {0, 1}, {50, -18}, {90, 30}, 18);
+  garage.Cash_Text = Ref<engine::Text>(kit::label(w, balances, "Cash_Text", "0", {0, 1}, {200, -18}, {200, 30}, 22));
+  kit::label(w, balances, "DiamondCaption", "DIAMONDS", {0, 1}, {50, -50}, {90, 30}, 18);
+  garage.Diamond_Text = Ref<engine::Text>(kit::label(w, balances, "Diamond_Text", "0", {0, 1}, {200, -50}, {200, 30}, 22));
+
+  Object& specs = kit::panel(w, ui, "Specifications", {0, 0.5f}, {230, 40}, {440, 220}, engine::Color{0, 0, 0, 0.4f});
+  garage.guntext = Ref<engine::Text>(kit::label(w, specs, "guntext", "", {0.5f, 1}, {0, -25}, {400, 40}, 26));
+  engine::Text* unused = nullptr;
+  garage.specs = {Ref<engine::Slider>(menu::spec_bar(w, specs, "DamageBar", "DAMAGE", {90, -75}, unused)),
+                  Ref<engine::Slider>(menu::spec_bar(w, specs, "RangeBar", "RANGE", {90, -125}, unused)),
+                  Ref<engine::Slider>(menu::spec_bar(w, specs, "StabilityBar", "STABILITY", {90, -175}, unused))};
+
+  garage.guncost = Ref<engine::Text>(kit::label(w, ui, "guncost", "", {1, 0.5f}, {-170, 170}, {260, 50}, 30));
+  garage.buybutton = Ref<Object>(kit::button(w, ui, "buybutton", "BUY", {1, 0.5f}, {-170, 90}, {240, 80}, garage,
+                                             "buygun", {}, rgb(40, 160, 80)));
+  garage.Select_Button = Ref<Object>(kit::button(w, ui, "Select_Button", "SELECT", {1, 0.5f}, {-170, 90}, {240, 80},
+                                                 garage, "Next", {}, rgb(40, 160, 80)));
+  kit::button(w, ui, "CollectCoin", "+500 CASH", {1, 1}, {-140, -40}, {240, 60}, garage, "CollectCoin", {},
+              rgb(200, 120, 30));
+  kit::button(w, ui, "Previous", "<", {0.5f, 0}, {-260, 80}, {100, 100}, garage, "PreviousVehicle");
+  kit::button(w, ui, "NextVehicle", ">", {0.5f, 0}, {260, 80}, {100, 100}, garage, "NextVehicle");
+  kit::button(w, ui, "Doors", "DOORS", {0.5f, 0}, {-90, 80}, {140, 60}, garage, "CarDoors", {}, rgb(90, 90, 110));
+  kit::button(w, ui, "Lights", "LIGHTS", {0.5f, 0}, {90, 80}, {140, 60}, garage, "CarLights", {}, rgb(90, 90, 110));
+  kit::button(w, ui, "BackButton", "BACK", {0, 0}, {110, 60}, {180, 70}, garage, "Back", {}, rgb(120, 120, 130));
+  garage.Customize_Button = Ref<Object>(kit::button(w, ui, "Customize_Button", "CUSTOMISE", {1, 0}, {-140, 60},
+                                                    {240, 70}, garage, "Customize_Button_Func", {}, rgb(120, 120, 130)));
+
+  // The customise panel: each tab's highlight sits under the tab and is passed as its argument.
+  Object& custom = kit::panel(w, ui, "Customize_Panel", {1, 0.5f}, {-170, -120}, {300, 150}, rgb(30, 40, 60));
+  const char* tabs[] = {"BODY", "WHEELS"};
+  for (int t = 0; t < 2; ++t) {
+    Object& highlight = kit::panel(w, custom, std::string(tabs[t]) + "Highlight", {0.5f, 1}, {t == 0 ? -70.0f : 70.0f, -40},
+                                   {130, 60}, rgb(250, 200, 40));
+    highlight.get_component<engine::Image>()->raycast_target = false;
+    highlight.set_active(false);
+    Ref<engine::Component> image(*highlight.get_component<engine::Image>());
+    kit::button(w, custom, std::string(tabs[t]) + "Tab", tabs[t], {0.5f, 1}, {t == 0 ? -70.0f : 70.0f, -40}, {120, 50},
+                garage, t == 0 ? "ActiveBodyColor" : "ActiveWheelColor", image);
+    if (t == 0) garage.Active_Image = highlight.get_component<engine::Image>();
+  }
+  custom.set_active(false);
+  garage.Customize_Panel = Ref<Object>(custom);
+
+  Object& popup = kit::panel(w, ui, "Buy_PoPUP", {0.5f, 0.5f}, {0, 0}, {500, 240}, rgb(30, 40, 60));
+  kit::label(w, popup, "Text", "CAR BOUGHT!", {0.5f, 1}, {0, -50}, {460, 50}, 30);
+  kit::button(w, popup, "Skip", "CUSTOMISE", {0.5f, 0}, {-110, 50}, {200, 60}, garage, "Skip");
+  kit::button(w, popup, "SkipOff", "CLOSE", {0.5f, 0}, {110, 50}, {200, 60}, garage, "Skip_Panel_Off");
+  popup.set_active(false);
+  garage.Buy_PoPUP = Ref<Object>(popup);
+  Object& poor = kit::panel(w, ui, "enoughmoney", {0.5f, 0.5f}, {0, 0}, {500, 240}, rgb(120, 30, 30));
+  kit::label(w, poor, "Text", "NOT ENOUGH CASH", {0.5f, 1}, {0, -50}, {460, 50}, 30);
+  kit::button(w, poor, "WatchVideo", "+500 CASH", {0.5f, 0}, {-110, 50}, {200, 60}, garage, "CollectCoin", {},
+              rgb(200, 120, 30));
+  kit::button(w, poor, "OK", "OK", {0.5f, 0}, {110, 50}, {200, 60}, garage, "offmoney");
+  poor.set_active(false);
+  garage.enoughmoney = Ref<Object>(poor);
+  garage.Loading_Panel = Ref<Object>(menu::loading_panel(w, ui, "Loading_Panel", "LOADING..."));
+}
+
+}  // namespace
+
+void add_garage_scene(engine::World& world) { world.add_scene("Garage", build); }
+
+}  // namespace content

@@ -1,0 +1,144 @@
+// The outfit and currency screen: the character on the left, five slot buttons and the clothing
+// and item textures on the right, the "Dollar" balance at the top.
+#include <string>
+#include <vector>
+
+#include "content/menu_common.h"
+#include "content/menu_scenes.h"
+#include "engine/audio.h"
+#include "engine/engine.h"
+#include "game/menus/ManiMenuHandler.h"
+#include "game/services/RewardedVideoAdz.h"
+#include "sdk/services.h"
+
+namespace content {
+namespace {
+
+using engine::Object;
+using engine::Ref;
+using kit::rgb;
+
+engine::TextureRef texture(const std::string& name, engine::Color c) { return make_solid_sprite(name, c)->texture; }
+
+void build(engine::World& w) {
+  Object& sun = kit::node(w, "Directional Light", nullptr, {0, 20, 0}, {50, -30, 0});
+  sun.add_component<engine::Light>().set_color(rgb(255, 244, 230));
+  Object& cam = kit::node(w, "OutfitCamera", nullptr, {2, 1.4f, -5}, {5, 0, 0});
+  cam.set_tag(std::string(engine::Camera::main_tag));
+  cam.add_component<engine::Camera>().clear_color = rgb(40, 36, 52);
+
+  w.create_object("RewardedVideoAdz").add_component<RewardedVideoAdz>();
+  Object& handler = w.create_object("ManiMenuHandler");
+  auto& screen = handler.add_component<ManiMenuHandler>();
+  screen.audiosource = Ref<engine::AudioSource>(handler.add_component<engine::AudioSource>());
+  screen.audio = {engine::make_clip("click", 0.05f), engine::make_clip("unlock", 0.2f)};
+  if (sdk::Services* services = sdk::services()) {
+    screen.rateLink = services->settings().link("rate_game");
+    screen.moreLink = services->settings().link("more_games");
+  }
+
+  // The character and what it can wear; slots 0 and 1 are free.
+  screen.PlayerMaterial = engine::make_material("PlayerMaterial", engine::Color::white());
+  screen.CapMaterial = engine::make_material("CapMaterial", engine::Color::white());
+  screen.GlassesMaterial = engine::make_material("GlassesMaterial", engine::Color::white());
+  screen.BagMaterial = engine::make_material("BagMaterial", engine::Color::white());
+  Object& character = kit::node(w, "Character", nullptr, {0, 0, 0});
+  kit::draw(character, engine::Renderer::Shape::capsule, {0.6f, 1.8f, 0.6f}, engine::Color::white()).offset = {0, 0.9f, 0};
+  character.get_component<engine::Renderer>()->set_shared_material(screen.PlayerMaterial);
+  struct Wearable {
+    const char* name;
+    glm::vec3 pos, size;
+    engine::MaterialRef material;
+  };
+  const Wearable items[] = {
+      {"Watch", {0.32f, 0.9f, 0}, {0.12f, 0.1f, 0.12f}, nullptr},
+      {"Shoes", {0, 0.05f, -0.05f}, {0.5f, 0.1f, 0.4f}, nullptr},
+      {"Cap", {0, 1.85f, -0.05f}, {0.5f, 0.15f, 0.6f}, screen.CapMaterial},
+      {"Glasses", {0, 1.55f, -0.3f}, {0.45f, 0.08f, 0.05f}, screen.GlassesMaterial},
+      {"Bag", {0, 1.1f, 0.35f}, {0.5f, 0.6f, 0.25f}, screen.BagMaterial},
+  };
+  for (const Wearable& item : items) {
+    Object& o = kit::box(w, item.name, &character, item.pos, item.size, rgb(60, 60, 70), false);
+    if (item.material) o.get_component<engine::Renderer>()->set_shared_material(item.material);
+    o.set_active(false);
+    screen.PlayerItems.push_back(Ref<Object>(o));
+  }
+
+  screen.PlayerTextures = {texture("Shirt0", rgb(230, 230, 230)), texture("Shirt1", rgb(200, 60, 60)),
+                           texture("Shirt2", rgb(60, 120, 220)), texture("Shirt3", rgb(60, 170, 80))};
+  screen.capTexture = {texture("Cap0", rgb(220, 40, 40)), texture("Cap1", rgb(30, 30, 30))};
+  screen.GlassesTexture = {texture("Glasses0", rgb(20, 20, 20)), texture("Glasses1", rgb(200, 160, 40))};
+  screen.BagTextures = {texture("Bag0", rgb(120, 80, 40)), texture("Bag1", rgb(40, 90, 60))};
+  screen.PlayerMaterial->set_main_texture(screen.PlayerTextures[0]);
+
+  Object& ui = kit::canvas(w, "OutfitCanvas");
+  kit::label(w, ui, "Title", "OUTFIT", {0.5f, 1}, {0, -40}, {500, 60}, 40);
+  Object& balance = kit::panel(w, ui, "Balance", {0, 1}, {150, -40}, {260, 56}, engine::Color{0, 0, 0, 0.4f});
+  kit::label(w, balance, "Sign", "$", {0, 0.5f}, {25, 0}, {30, 50}, 30);
+  screen.DollarText = Ref<engine::Text>(kit::label(w, balance, "DollarText", "0", {0.5f, 0.5f}, {15, 0}, {200, 50}, 30));
+  kit::button(w, ui, "FreeCashButton", "FREE CASH", {0, 1}, {150, -110}, {260, 60}, screen, "ShowRewarded", {},
+              rgb(200, 120, 30));
+
+  // Slots: each button's child 0 is its highlight, child 1 its lock icon.
+  const char* slot_names[] = {"WATCH", "SHOES", "CAP", "GLASSES", "BAG"};
+  for (int n = 0; n < 5; ++n) {
+    const glm::vec2 pos{-560.0f + 120.0f * n, 200};
+    Object& slot = kit::panel(w, ui, "Invectories" + std::to_string(n), {1, 0.5f}, pos, {110, 110}, rgb(40, 120, 200));
+    slot.add_component<engine::Button>().add_listener(Ref<engine::Component>(screen), "Item", n);
+    Object& highlight = kit::panel(w, slot, "Highlight", {0.5f, 0.5f}, {0, 0}, {100, 100}, rgb(250, 200, 40));
+    highlight.get_component<engine::Image>()->raycast_target = false;
+    highlight.set_active(false);
+    Object& lock = kit::panel(w, slot, "Lock", {1, 1}, {-18, -18}, {30, 30}, rgb(200, 40, 40));
+    lock.get_component<engine::Image>()->raycast_target = false;
+    lock.set_active(n >= 2);
+    kit::label(w, slot, "Caption", slot_names[n], {0.5f, 0}, {0, 18}, {110, 30}, 16);
+    screen.Invectories.push_back(Ref<Object>(slot));
+    Object& marker = kit::panel(w, ui, "MiniBar" + std::to_string(n), {1, 0.5f}, pos + glm::vec2(0, -70), {90, 8},
+                                rgb(250, 200, 40));
+    marker.set_active(false);
+    screen.MiniBar.push_back(Ref<Object>(marker));
+  }
+  kit::button(w, ui, "NoCap", "NO CAP", {1, 0.5f}, {-320, 110}, {110, 44}, screen, "None_CapItems");
+  kit::button(w, ui, "NoGlasses", "NO GLASSES", {1, 0.5f}, {-200, 110}, {110, 44}, screen, "None_GlassesItems");
+  kit::button(w, ui, "NoBag", "NO BAG", {1, 0.5f}, {-80, 110}, {110, 44}, screen, "None_BagItems");
+
+  // Clothing textures (0 free) and the item textures.
+  kit::label(w, ui, "ClothingCaption", "CLOTHING", {1, 0.5f}, {-440, 40}, {200, 36}, 22);
+  for (int t = 0; t < 4; ++t)
+    kit::button(w, ui, "Clothing" + std::to_string(t), std::to_string(t + 1), {1, 0.5f}, {-560.0f + 100.0f * t, -10},
+                {90, 60}, screen, "ChnagePentshit", t);
+  const char* item_ops[] = {"ChangeCap", "ChangeGlasses", "ChangeBag"};
+  const char* item_names[] = {"CAP", "GLASSES", "BAG"};
+  for (int k = 0; k < 3; ++k)
+    for (int t = 0; t < 2; ++t)
+      kit::button(w, ui, std::string(item_names[k]) + "Texture" + std::to_string(t),
+                  std::string(item_names[k]) + " " + std::to_string(t + 1), {1, 0.5f},
+                  {-560.0f + 200.0f * k + 95.0f * t, -100}, {90, 50}, screen, item_ops[k], t, rgb(90, 90, 110));
+  screen.selectbutton = Ref<Object>(kit::button(w, ui, "selectbutton", "WEAR", {1, 0.5f}, {-120, -10}, {140, 60},
+                                                screen, "PlayClick", 0, rgb(40, 160, 80)));
+
+  // One unlock panel for slots and clothing; which video it plays follows what was opened last.
+  Object& unlock = kit::panel(w, ui, "unlockpanel", {0.5f, 0.5f}, {0, 0}, {560, 300}, rgb(30, 40, 60));
+  kit::label(w, unlock, "Text", "WATCH A VIDEO TO UNLOCK", {0.5f, 1}, {0, -50}, {520, 50}, 28);
+  kit::button(w, unlock, "UnlockItemVideo", "UNLOCK ITEM", {0.5f, 0.5f}, {-130, -20}, {220, 70}, screen,
+              "WatchVideoUnlockItems", {}, rgb(200, 120, 30));
+  kit::button(w, unlock, "UnlockClothingVideo", "UNLOCK CLOTHING", {0.5f, 0.5f}, {130, -20}, {220, 70}, screen,
+              "WatchVideoChangeMaterial", {}, rgb(200, 120, 30));
+  Object& close = kit::button(w, unlock, "CloseUnlock", "CLOSE", {0.5f, 0}, {0, 50}, {160, 56}, screen, "PlayClick", 0,
+                              rgb(120, 120, 130));
+  close.get_component<engine::Button>()->add_listener("GameObject.SetActive", [panel = Ref<Object>(unlock)] {
+    panel->set_active(false);
+  });
+  unlock.set_active(false);
+  screen.unlockpanel = Ref<Object>(unlock);
+
+  kit::button(w, ui, "RateButton", "RATE", {0, 0}, {90, 50}, {140, 60}, screen, "Rate", {}, rgb(120, 120, 130));
+  kit::button(w, ui, "MoreButton", "MORE GAMES", {0, 0}, {250, 50}, {160, 60}, screen, "More", {}, rgb(120, 120, 130));
+  kit::button(w, ui, "ExitButton", "EXIT", {1, 0}, {-90, 50}, {140, 60}, screen, "Exit", {}, rgb(160, 60, 60));
+}
+
+}  // namespace
+
+void add_outfit_scene(engine::World& world) { world.add_scene("Outfit", build); }
+
+}  // namespace content

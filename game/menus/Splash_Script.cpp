@@ -1,0 +1,40 @@
+#include "game/menus/Splash_Script.h"
+
+#include "engine/application.h"
+#include "game/shared/keys.h"
+
+void Splash_Script::register_operations(engine::Operations<Splash_Script>& ops) {
+  ops.add("Consent_Panel_True", &Splash_Script::Consent_Panel_True);
+  ops.add("Splash", &Splash_Script::Splash);
+  ops.add("LoadNextScene", &Splash_Script::LoadNextScene);
+  ops.add("Privacy_Policy", &Splash_Script::Privacy_Policy);
+  ops.add("Privacy", &Splash_Script::Privacy);
+}
+
+void Splash_Script::start() {
+  if (engine::prefs().get_int(keys::Consent_Check) != 0)
+    Splash();
+  else
+    Consent_Panel_True();
+}
+
+void Splash_Script::Consent_Panel_True() {
+  Consent_Panel->set_active(true);
+  Splash_Screen->set_active(false);
+}
+
+void Splash_Script::Splash() {
+  Consent_Panel->set_active(false);
+  Splash_Screen->set_active(true);
+  engine::prefs().set_int(keys::Consent_Check, 1);
+  invoke("LoadNextScene", 5);
+}
+
+void Splash_Script::LoadNextScene() {
+  engine::world().load_scene(engine::world().active_scene().index + 1);
+  cancel_invoke("LoadNextScene");
+}
+
+void Splash_Script::Privacy_Policy() { engine::app().open_url(privacylink); }
+
+void Splash_Script::Privacy() { engine::app().open_url(privacyPage); }
