@@ -6,6 +6,7 @@
 
 #include "content/character.h"
 #include "content/city_ads.h"
+#include "content/city_props.h"
 #include "content/kit.h"
 #include "content/paid_flight.h"
 #include "engine/audio.h"
@@ -115,6 +116,7 @@ void build(World& w) {
 
   Object& env = w.create_object("Environment");
   build_streets(w, env);
+  add_city_props(w, env);
   env.set_active(false);  // the controller shows it when it wakes
   gc.Environment = Ref<Object>(env);
 

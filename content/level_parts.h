@@ -16,9 +16,11 @@ engine::Object& marker(engine::World& w, engine::Object& level, const std::strin
 
 void add_bus_level(engine::World& world);
 void add_jeep_level(engine::World& world);
+void add_carstunt_level(engine::World& world);
+void add_megastunt_level(engine::World& world);
+void add_tractor_level(engine::World& world);
 void add_businessman_level(engine::World& world);
 void add_helicar_level(engine::World& world);
-void add_tractor_level(engine::World& world);
 /// The craft levels 4, 8 and 9: "Levels/CargoLevel", "Levels/CraftLevel", "Levels/JetLevel".
 void add_flight_levels(engine::World& world);
 /// The flying car of vehicle 1: its rotors and flight controller, and the heli-car level's take-off

@@ -49,9 +49,11 @@ void add_level_templates(World& world) {
   // The levels whose missions are built replace their placeholders.
   add_bus_level(world);
   add_jeep_level(world);
+  add_carstunt_level(world);
+  add_megastunt_level(world);
+  add_tractor_level(world);
   add_businessman_level(world);
   add_helicar_level(world);
-  add_tractor_level(world);
   add_flight_levels(world);
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/city_props.h"
 #include "content/craft_flight.h"
 #include "content/crop_field.h"
 #include "content/kit.h"
@@ -123,6 +124,7 @@ void drivable_car(World& w, Object& root, int n) {
     path(w, root, "GetOutPath", {{-door, ground, 0}, {-door - 4, ground, -0.5f}, {-door - 8, ground, -1}});
   }
   cc.pick = engine::Ref<engine::AudioSource>(sound(w, root, "PickSound", engine::make_clip("pick", 0.3f)));
+  add_ring_chime(root);  // the rings of the city and the stunt courses chime for the car
   if (n == 2) add_farming_tool(root, m.size);  // the tractor works the crop field
   if (has_siren(n)) siren(w, root, m);
 }

@@ -10,6 +10,7 @@
 #include "game/gameplay/HelicopterController.h"
 #include "game/gameplay/ObjectsPool.h"
 #include "game/gameplay/TypingText.h"
+#include "game/missions/OpenDoor.h"
 #include "game/services/RewardedVideoAdz.h"
 #include "game/shared/keys.h"
 #include "game/shared/level_table.h"
@@ -243,7 +244,7 @@ void GameControl::PlayerPosReset() {
 void GameControl::SinInCar() {
   DriveVehicle::ins->ComponentsStatus(false);
   start_routine(Seating());
-  // The door routine of the seating door joins here once doors are in the game.
+  if (OpenDoor* door = OpenDoor::ins.get().try_get()) door->start_routine(door->OpenDorr());
 }
 
 engine::Routine GameControl::Seating() {
