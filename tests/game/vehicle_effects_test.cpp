@@ -281,7 +281,9 @@ TEST_P(BikeSeat, PutsTheRiderOnTheSeatOnlyOnFramesThatAreMultiplesOfTheInterval)
       EXPECT_EQ(b->rider->position(), was) << "frame " << world.time().frame;
     }
   }
-  if (interval != 0) EXPECT_GE(moved, 12 / interval - 1);
+  if (interval != 0) {
+    EXPECT_GE(moved, 12 / interval - 1);
+  }
   EXPECT_TRUE(started_on(*b->rider).empty());
 }
 
