@@ -8,6 +8,7 @@
 #include "content/city_ads.h"
 #include "content/city_props.h"
 #include "content/kit.h"
+#include "content/menu_services.h"
 #include "content/paid_flight.h"
 #include "engine/audio.h"
 #include "engine/packages/chase_camera.h"
@@ -184,6 +185,7 @@ void build(World& w) {
   health.get_component<engine::Image>()->fill_method = engine::FillMethod::horizontal;
   gc.Health = health.get_component<engine::Image>();
   kit::button(w, hud, "PauseButton", "II", {1, 1}, {-40, -40}, {60, 60}, gc, "Pause", 1);
+  add_screenshot_button(w, hud);
   Object& get_in = kit::button(w, hud, "getInVehicle", "GET IN", {1, 0}, {-120, 200}, {180, 80}, gc, "GetInVehicle");
   get_in.set_active(false);
   gc.getInVehicle = Ref<Object>(get_in);

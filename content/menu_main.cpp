@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/kit.h"
+#include "content/menu_services.h"
 #include "engine/animator.h"
 #include "engine/audio.h"
 #include "engine/rendering.h"
@@ -97,6 +98,12 @@ void add_main_menu(World& world) {
     kit::button(w, main, "QuitButton", "QUIT", {0, 1}, {110, -50}, {160, 60}, menu, "QuitPannel", {},
                 rgb(160, 60, 60));
     kit::button(w, main, "MoreButton", "ADS", {0, 0}, {110, 50}, {160, 60}, menu, "ShowAd", {}, rgb(70, 90, 130));
+    // More games, rating, the video channel and the privacy page, on a panel of their own.
+    Object& links = add_links_panel(w, canvas);
+    Object& links_button = kit::panel(w, main, "LinksButton", {0, 0}, {290, 50}, {160, 60}, rgb(70, 90, 130));
+    kit::label(w, links_button, "Caption", "LINKS", {0.5f, 0.5f}, {0, 0}, {160, 60}, 22);
+    links_button.add_component<engine::Button>().add_listener("GameObject.SetActive",
+                                                              [panel = Ref<Object>(links)] { panel->set_active(true); });
 
     // The arrow menu: the bar slides out and back.
     Object& set = kit::button(w, main, "set", ">", {0, 0.5f}, {60, 0}, {80, 80}, menu, "arrowbutton", {});
