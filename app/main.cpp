@@ -1,11 +1,12 @@
 // citydrive: the game's executable. Headless, it runs the frame loop with fixed steps, for a number
-// of seconds or a scenario.
+// of seconds or a scenario; in a window (app/window), the same loop runs on real time.
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 
 #include "app/game_steps.h"
 #include "app/options.h"
+#include "app/window/front_end.h"
 #include "content/content.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
@@ -94,11 +95,13 @@ int run(const app::Options& opt) {
   }
 
   world.load_scene_now(start_index);
+  if (auto rc = app::window::play_in_window(world, opt)) return *rc;
   if (opt.seconds) {
     world.run_seconds(*opt.seconds);
   } else {
     while (!world.quit_requested()) world.step_frame();
   }
+  if (!opt.screenshot.empty() && !app::window::save_headless_screenshot(opt.screenshot)) return 1;
   return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -16,6 +17,10 @@ std::string usage() {
          "  --log FILE             append every log line to FILE\n"
          "  --settings PATH        services settings file (default: config/settings.json)\n"
          "  --verbose              print info log lines too\n"
+         "  --window               play in a window (the default when $DISPLAY or $WAYLAND_DISPLAY is set)\n"
+         "  --headless             run without a window\n"
+         "  --size WxH             the window's size in points (default 1280x720)\n"
+         "  --screenshot FILE      write the last frame as a PNG when the run ends (with --seconds N)\n"
          "  --help                 this text\n";
 }
 
@@ -37,6 +42,18 @@ std::optional<std::string> parse_options(int argc, char** argv, Options& out) {
     if (a == "--help" || a == "-h") out.help = true;
     else if (a == "--fresh") out.fresh = true;
     else if (a == "--verbose") out.verbose = true;
+    else if (a == "--window") out.display = Display::window;
+    else if (a == "--headless") out.display = Display::headless;
+    else if (a == "--screenshot") { if (auto e = value(out.screenshot)) return e; }
+    else if (a == "--size") {
+      if (auto e = value(v)) return e;
+      int w = 0, h = 0;
+      char tail = 0;
+      if (std::sscanf(v.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 1 || h < 1 || w > 16384 || h > 16384)
+        return "--size needs a width and height like 1280x720, not \"" + v + "\"";
+      out.window_width = w;
+      out.window_height = h;
+    }
     else if (a == "--prefs") { if (auto e = value(out.prefs_path)) return e; }
     else if (a == "--scenario") { if (auto e = value(out.scenario)) return e; }
     else if (a == "--scene") { if (auto e = value(out.scene)) return e; }

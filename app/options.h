@@ -5,6 +5,9 @@
 
 namespace app {
 
+/// Where the game shows: a window when there is a display, unless told.
+enum class Display { automatic, window, headless };
+
 struct Options {
   std::string prefs_path;  ///< empty: the per-user data folder
   bool fresh = false;      ///< start from an empty store
@@ -16,6 +19,10 @@ struct Options {
   std::string settings;
   bool verbose = false;
   bool help = false;
+  Display display = Display::automatic;
+  std::string screenshot;  ///< PNG of the last frame, written when the run ends
+  int window_width = 1280;
+  int window_height = 720;
 };
 
 /// Parses the command line; returns an error text, or nothing when it is fine.

@@ -6,7 +6,7 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev
   libsqlite3-dev libbullet-dev libglm-dev nlohmann-json3-dev libstb-dev
-  libsdl2-dev libgl-dev libegl-dev
+  libsdl2-dev libgl-dev libegl-dev libgles-dev libgl1-mesa-dri
   fonts-dejavu-core xvfb xauth
 )
 

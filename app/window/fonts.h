@@ -1,0 +1,79 @@
+#pragma once
+// Text: TrueType glyphs (DejaVu Sans from Debian's fonts, regular, bold and oblique) baked on demand
+// into the UI atlas, with a built-in blocky font when no font file can be read; rich-text runs
+// (<b>, <i>, <size=N>, <color=...>), word wrapping and the nine alignments.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "app/window/ui_batch.h"
+#include "engine/ui.h"
+
+namespace app::window {
+
+enum FontStyle : int { regular = 0, bold = 1, italic = 2 };
+
+struct Glyph {
+  UvRect uv;
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  ///< box from the pen on the baseline, pixels, y up
+  float advance = 0;
+};
+
+class Fonts {
+ public:
+  /// Reads the faces from `folder` (empty: the usual Debian place); without them, the built-in font.
+  Fonts(UiBatch& batch, const std::string& folder = {});
+  ~Fonts();
+  Fonts(const Fonts&) = delete;
+  Fonts& operator=(const Fonts&) = delete;
+
+  bool truetype() const { return faces_[0] != nullptr; }
+  const Glyph& glyph(char32_t c, int px, int style);
+  float ascent(int px) const;
+  float descent(int px) const;  ///< negative
+  float line_height(int px) const;
+  float kerning(char32_t a, char32_t b, int px, int style) const;
+
+  struct Face;
+
+ private:
+  Face* face(int style) const;
+  Glyph bake(char32_t c, int px, int style);
+  bool place(int w, int h, int& x, int& y);
+
+  UiBatch& batch_;
+  std::array<std::unique_ptr<Face>, 4> faces_;
+  std::unordered_map<std::uint64_t, Glyph> glyphs_;
+  int shelf_x_ = 8, shelf_y_ = 0, shelf_h_ = 8;
+};
+
+/// One run of text in one look.
+struct Span {
+  std::u32string text;
+  int size = 14;  ///< pixels
+  engine::Color color;
+  int style = regular;
+};
+
+/// The runs of `text`; with `rich`, the tags set size (in layout units times `scale`), colour and
+/// style and are not shown. A tag that is not understood, or is never closed properly, shows as it
+/// is written.
+std::vector<Span> parse_rich_text(std::string_view text, bool rich, int size, engine::Color color, float scale);
+
+struct TextBlock {
+  engine::Rect rect;  ///< pixels, y up
+  engine::TextAnchor alignment = engine::TextAnchor::upper_left;
+  bool wrap = true;
+};
+
+/// Lays out and draws the runs into the block. Returns the size the text takes.
+glm::vec2 draw_text(UiBatch& batch, Fonts& fonts, const std::vector<Span>& spans, const TextBlock& block);
+
+/// UTF-8 to code points; a byte that is not valid UTF-8 becomes U+FFFD.
+std::u32string decode_utf8(std::string_view s);
+
+}  // namespace app::window

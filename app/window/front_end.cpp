@@ -1,0 +1,397 @@
+#include "app/window/front_end.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <link.h>
+
+#include "app/options.h"
+#include "app/window/audio_out.h"
+#include "app/window/fonts.h"
+#include "app/window/gl.h"
+#include "app/window/input_map.h"
+#include "app/window/overlay.h"
+#include "app/window/scene_renderer.h"
+#include "app/window/textures.h"
+#include "app/window/ui_batch.h"
+#include "app/window/ui_draw.h"
+#include "app/window/url_open.h"
+#include "engine/capture.h"
+#include "engine/application.h"
+#include "engine/audio.h"
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/rendering.h"
+#include "engine/ui.h"
+#include "engine/packages/minimap.h"
+#include "sdk/services.h"
+
+namespace app::window {
+
+bool display_available() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* v = std::getenv(name); v && *v) return true;
+  return false;
+}
+
+namespace {
+
+// Metres of city from the middle of the minimap to its edge.
+constexpr float minimap_half_extent = 60;
+
+/// The frame in the back buffer as RGB rows from the top.
+bool read_back_buffer(int width, int height, std::vector<std::uint8_t>& rgb) {
+  if (width < 1 || height < 1) return false;
+  std::vector<std::uint8_t> rgba(std::size_t(width) * std::size_t(height) * 4);
+  gl::PixelStorei(GL_PACK_ALIGNMENT, 4);
+  gl::ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  if (gl::GetError() != GL_NO_ERROR) return false;
+  rgb.resize(std::size_t(width) * std::size_t(height) * 3);
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* src = rgba.data() + std::size_t(height - 1 - y) * std::size_t(width) * 4;
+    std::uint8_t* dst = rgb.data() + std::size_t(y) * std::size_t(width) * 3;
+    for (int x = 0; x < width; ++x) {
+      dst[3 * x] = src[4 * x];
+      dst[3 * x + 1] = src[4 * x + 1];
+      dst[3 * x + 2] = src[4 * x + 2];
+    }
+  }
+  return true;
+}
+
+bool write_png(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb) {
+  try {
+    engine::Texture t(width, height, engine::TextureFormat::rgb24, "Screenshot");
+    if (rgb.size() != t.pixels().size()) throw std::runtime_error("no frame was drawn");
+    t.pixels() = rgb;
+    engine::write_all_bytes(path, t.encode_png());
+    return true;
+  } catch (const std::exception& e) {
+    engine::log_error(std::string("screenshot: ") + e.what());
+    return false;
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+/// Leak reports name the library of each allocation; a GL driver unloaded before the report at exit
+/// would show as an unknown module that no suppression can name, so sanitizer builds keep every
+/// library loaded so far mapped until the end.
+void keep_libraries_loaded() {
+  std::vector<std::string> names;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* out) {
+        if (info->dlpi_name && *info->dlpi_name) static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
+        return 0;
+      },
+      &names);
+  for (const std::string& n : names) dlopen(n.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+#else
+void keep_libraries_loaded() {}
+#endif
+
+}  // namespace
+
+struct FrontEnd::Impl {
+  engine::World& world;
+  WindowOptions options;
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  bool sdl_started = false;
+  bool es = false;
+  bool closed = false;
+  bool keep_frames = false;
+  int pixel_w = 1, pixel_h = 1, window_w = 1, window_h = 1;
+  std::vector<std::uint8_t> frame;
+  std::uint64_t last_tick = 0;
+  std::int64_t drawn = 0;
+
+  std::unique_ptr<TextureCache> textures;
+  std::unique_ptr<SceneRenderer> scene;
+  std::unique_ptr<UiBatch> batch;
+  std::unique_ptr<Fonts> fonts;
+  std::unique_ptr<UiPainter> painter;
+  std::unique_ptr<Overlay> overlay;
+  AdViews ad_views;
+  std::unique_ptr<InputMap> input = std::make_unique<InputMap>();
+  std::unique_ptr<AudioOut> audio = std::make_unique<AudioOut>();
+  std::unique_ptr<UrlOpener> urls;
+  bool hooked = false;
+
+  Impl(engine::World& w, WindowOptions o) : world(w), options(std::move(o)) {}
+
+  bool create(bool use_es, std::string& error) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, use_es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, use_es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    window = SDL_CreateWindow("City Drive", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height,
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+      error = std::string("can't open a window: ") + SDL_GetError();
+      return false;
+    }
+    context = SDL_GL_CreateContext(window);
+    if (!context) {
+      error = std::string(use_es ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 core context: ") + SDL_GetError();
+      SDL_DestroyWindow(window);
+      window = nullptr;
+      return false;
+    }
+    es = use_es;
+    return true;
+  }
+
+  void update_size() {
+    SDL_GetWindowSize(window, &window_w, &window_h);
+    SDL_GL_GetDrawableSize(window, &pixel_w, &pixel_h);
+    pixel_w = std::max(pixel_w, 1);
+    pixel_h = std::max(pixel_h, 1);
+    engine::Application& a = engine::app();
+    if (a.screen_width() != pixel_w || a.screen_height() != pixel_h) a.set_screen_size(pixel_w, pixel_h);
+    input->set_screen(window_w, window_h, pixel_w, pixel_h);
+  }
+
+  void draw() {
+    scene->draw(world, pixel_w, pixel_h);
+    const engine::Minimap* map = shown_minimap(world);
+    engine::Rect map_rect = minimap_rect(pixel_w, pixel_h);
+    if (map) scene->draw_minimap(world, *map, map_rect, minimap_half_extent, pixel_w, pixel_h);
+    batch->begin(pixel_w, pixel_h);
+    if (map) overlay->draw_minimap_marks(*map, map_rect, minimap_half_extent);
+    painter->draw_canvases(world, input->look());
+    painter->draw_gui_labels();
+    overlay->draw_joystick(input->joystick());
+    if (sdk::Services* s = sdk::services()) {
+      std::vector<AdBox> boxes = ad_views.boxes(*s, pixel_w, pixel_h);
+      overlay->draw_ad_boxes(boxes);
+      std::vector<engine::Rect> rects;
+      for (const AdBox& b : boxes) rects.push_back(b.rect);
+      input->set_ad_boxes(std::move(rects));
+      if (auto showing = s->presenter().showing())
+        overlay->draw_full_screen(*showing, pixel_w, pixel_h, input->ad_close_hovered());
+    }
+    batch->end();
+    if (++drawn % 600 == 0) textures->purge();
+  }
+
+  void unhook() {
+    if (!hooked) return;
+    hooked = false;
+    engine::rendering().set_draw_hook(nullptr);
+    engine::capture().set_frame_reader(nullptr);
+    engine::app().set_url_opener(nullptr);
+  }
+
+  ~Impl() {
+    unhook();
+    if (context) {
+      painter.reset();
+      overlay.reset();
+      fonts.reset();
+      batch.reset();
+      scene.reset();
+      textures.reset();
+      SDL_GL_DeleteContext(context);
+    }
+    if (window) SDL_DestroyWindow(window);
+    audio.reset();
+    input.reset();
+    // The front end is the process's one user of SDL: quitting all of it also closes SDL's
+    // desktop-bus connections. The bus library's own global state is the application's to free,
+    // once nobody uses it (when the library is still loaded at all).
+    if (sdl_started) {
+      SDL_Quit();
+      if (void* bus = dlopen("libdbus-1.so.3", RTLD_LAZY | RTLD_NOLOAD)) {
+        if (auto shutdown = reinterpret_cast<void (*)()>(dlsym(bus, "dbus_shutdown"))) shutdown();
+        dlclose(bus);
+      }
+    }
+  }
+};
+
+FrontEnd::FrontEnd(engine::World& world, WindowOptions options)
+    : impl_(std::make_unique<Impl>(world, std::move(options))) {}
+
+FrontEnd::~FrontEnd() = default;
+
+bool FrontEnd::open(std::string& error) {
+  Impl& m = *impl_;
+  // Touches arrive as touches; the mouse is the mouse.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("no video: ") + SDL_GetError();
+    return false;
+  }
+  m.sdl_started = true;
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // no pads is fine
+
+  std::string want = m.options.gl;
+  if (want.empty())
+    if (const char* env = std::getenv("CITYDRIVE_GL")) want = env;
+  std::vector<bool> order = want == "es" ? std::vector<bool>{true} : want == "desktop" ? std::vector<bool>{false}
+                                                                                       : std::vector<bool>{false, true};
+  std::string why;
+  for (bool use_es : order)
+    if (m.create(use_es, why)) break;
+  if (!m.context) {
+    error = why;
+    return false;
+  }
+  if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
+  std::string missing;
+  if (!gl::load(missing)) {
+    error = "the OpenGL driver lacks " + missing;
+    return false;
+  }
+  gl::set_es(m.es);
+  engine::log_info(std::string("window: ") + reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)) + ", " +
+                   reinterpret_cast<const char*>(gl::GetString(GL_VERSION)));
+  try {
+    m.textures = std::make_unique<TextureCache>();
+    m.scene = std::make_unique<SceneRenderer>(*m.textures);
+    m.batch = std::make_unique<UiBatch>();
+    m.fonts = std::make_unique<Fonts>(*m.batch, m.options.font_folder);
+    m.painter = std::make_unique<UiPainter>(*m.batch, *m.fonts, *m.textures);
+    m.overlay = std::make_unique<Overlay>(*m.batch, *m.fonts);
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+  keep_libraries_loaded();
+  m.urls = std::make_unique<UrlOpener>(m.options.url_program);
+  if (m.options.sound) m.audio->open();
+  m.update_size();
+
+  Impl* self = &m;
+  engine::rendering().set_draw_hook([self](engine::World&) { self->draw(); });
+  engine::capture().set_frame_reader([self](int w, int h, std::vector<std::uint8_t>& rgb) {
+    return w == self->pixel_w && h == self->pixel_h && read_back_buffer(w, h, rgb);
+  });
+  engine::app().set_url_opener([self](const std::string& url) { self->urls->open(url); });
+  m.hooked = true;
+  m.last_tick = SDL_GetPerformanceCounter();
+  return true;
+}
+
+bool FrontEnd::frame(std::optional<float> dt) {
+  Impl& m = *impl_;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) {
+      m.closed = true;
+      continue;
+    }
+    if (e.type == SDL_WINDOWEVENT) {
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) m.closed = true;
+      // Minimising is the desktop's way of sending the game to the background.
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+        m.world.set_paused(true);
+        engine::app().set_focus(false);
+      }
+      if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+        engine::app().set_focus(true);
+        m.world.set_paused(false);
+      }
+      continue;
+    }
+    if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
+      bool full = SDL_GetWindowFlags(m.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+      SDL_SetWindowFullscreen(m.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      continue;
+    }
+    m.input->handle(e);
+  }
+  m.update_size();
+  m.input->begin_frame(m.world);
+
+  const std::uint64_t now = SDL_GetPerformanceCounter();
+  float real = float(double(now - m.last_tick) / double(SDL_GetPerformanceFrequency()));
+  m.last_tick = now;
+  // A stall (a dragged window, a breakpoint) is not a leap of the simulation.
+  float step = dt ? *dt : std::clamp(real, 0.0f, 0.1f);
+  m.world.step_frame(step);
+  m.audio->update(m.world);
+
+  const bool last = m.options.seconds && m.world.time().realtime >= *m.options.seconds;
+  const bool ending = last || m.closed || m.world.quit_requested();
+  // The back buffer is gone after the swap: the screenshot's frame is read before it.
+  if (m.keep_frames || (!m.options.screenshot.empty() && (ending || !m.options.seconds)))
+    read_back_buffer(m.pixel_w, m.pixel_h, m.frame);
+  SDL_GL_SwapWindow(m.window);
+  m.urls->reap();
+
+  if (!dt) {
+    // Held to the target frame rate when the swap does not wait for the screen.
+    int fps = std::max(1, engine::app().target_frame_rate());
+    double frame_s = 1.0 / fps;
+    double spent = double(SDL_GetPerformanceCounter() - now) / double(SDL_GetPerformanceFrequency());
+    if (spent < frame_s) std::this_thread::sleep_for(std::chrono::duration<double>(frame_s - spent));
+  }
+  return !m.closed && !m.world.quit_requested() && !last;
+}
+
+int FrontEnd::run() {
+  while (frame()) {
+  }
+  if (!impl_->options.screenshot.empty() && !save_screenshot(impl_->options.screenshot)) return 1;
+  return 0;
+}
+
+void FrontEnd::set_keep_frames(bool on) { impl_->keep_frames = on; }
+const std::vector<std::uint8_t>& FrontEnd::last_frame() const { return impl_->frame; }
+
+bool FrontEnd::save_screenshot(const std::string& path) const {
+  return write_png(path, impl_->pixel_w, impl_->pixel_h, impl_->frame);
+}
+
+int FrontEnd::width() const { return impl_->pixel_w; }
+int FrontEnd::height() const { return impl_->pixel_h; }
+bool FrontEnd::es() const { return impl_->es; }
+std::uint32_t FrontEnd::window_id() const { return impl_->window ? SDL_GetWindowID(impl_->window) : 0; }
+float FrontEnd::pixels_per_point() const { return float(impl_->pixel_w) / float(std::max(impl_->window_w, 1)); }
+
+std::optional<int> play_in_window(engine::World& world, const app::Options& options) {
+  if (options.display == app::Display::headless) return std::nullopt;
+  const bool asked = options.display == app::Display::window;
+  if (!asked && !display_available()) return std::nullopt;
+  WindowOptions wo;
+  wo.width = options.window_width;
+  wo.height = options.window_height;
+  wo.seconds = options.seconds;
+  wo.screenshot = options.screenshot;
+  FrontEnd front(world, wo);
+  std::string error;
+  if (!front.open(error)) {
+    if (asked) {
+      std::fprintf(stderr, "citydrive: %s\n", error.c_str());
+      return 2;
+    }
+    std::fprintf(stderr, "citydrive: %s; running headless\n", error.c_str());
+    return std::nullopt;
+  }
+  return front.run();
+}
+
+bool save_headless_screenshot(const std::string& path) {
+  engine::Application& a = engine::app();
+  engine::Ref<engine::Camera> cam = engine::Camera::main();
+  engine::Color clear = cam.alive() ? cam->clear_color : engine::Color::black();
+  clear.a = 1;
+  engine::Texture t(a.screen_width(), a.screen_height(), engine::TextureFormat::rgb24);
+  t.fill(clear);
+  return write_png(path, t.width(), t.height(), t.pixels());
+}
+
+}  // namespace app::window

@@ -1,0 +1,107 @@
+// The game itself in a window: the main menu's play button, the command line's screenshot of the
+// city, and links handed to the desktop.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "app/window/url_open.h"
+#include "content/content.h"
+#include "tests/support/fixtures.h"
+#include "tests/window/window_fixture.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb/stb_image.h>
+
+extern char** environ;
+
+using test_support::WindowWorld;
+
+namespace {
+
+std::set<std::uint32_t> colours(const std::vector<std::uint8_t>& rgb) {
+  std::set<std::uint32_t> out;
+  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) out.insert(std::uint32_t(rgb[i]) << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
+  return out;
+}
+
+int run(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(GameWindow, ClickingPlayOnTheMainMenuChangesWhatIsShown) {
+  WindowWorld w;
+  content::register_all(w.world);
+  w.world.load_scene_now("mainmenu");
+  OPEN_WINDOW_OR_SKIP(w, 640, 360);
+  w.frames(2);
+  engine::Ref<engine::Object> play = w.world.find("PlayButton");
+  ASSERT_TRUE(play.alive());
+  glm::vec2 at = engine::screen_rect(*play).center();
+  test_support::Rgb before = w.pixel(at.x, at.y);
+  auto menu = w.front->last_frame();
+  w.click(at);
+  w.frames(3);
+  EXPECT_FALSE(play->active_in_hierarchy());
+  EXPECT_FALSE(test_support::near(w.pixel(at.x, at.y), before, 20)) << test_support::show(before);
+  EXPECT_NE(w.front->last_frame(), menu);
+}
+
+TEST(GameWindow, TheScreenshotOptionWritesThePlayedFrameAtTheWindowsSize) {
+  if (!app::window::display_available()) GTEST_SKIP() << "no display";
+  test_support::TempDir dir;
+  std::string png = dir.file("city.png");
+  int rc = run({CITYDRIVE_BINARY_DIR "/app/citydrive", "--window", "--fresh", "--prefs", dir.file("prefs.db"), "--scene",
+                "OpenWorldGamePlay", "--seconds", "2", "--size", "400x240", "--screenshot", png});
+  ASSERT_EQ(rc, 0);
+  int width = 0, height = 0, channels = 0;
+  unsigned char* p = stbi_load(png.c_str(), &width, &height, &channels, 3);
+  ASSERT_NE(p, nullptr) << "not a PNG: " << png;
+  std::vector<std::uint8_t> rgb(p, p + std::size_t(width) * std::size_t(height) * 3);
+  stbi_image_free(p);
+  EXPECT_EQ(width, 400);
+  EXPECT_EQ(height, 240);
+  EXPECT_GT(colours(rgb).size(), 50u);
+}
+
+TEST(UrlOpener, TheLinkReachesTheProgramAsOneArgumentAndOnlyWebLinksGo) {
+  test_support::TempDir dir;
+  std::string program = dir.file("opener.sh"), out = dir.file("args.txt");
+  {
+    std::ofstream f(program);
+    f << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << out << "'\n";
+  }
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  app::window::UrlOpener opener(program);
+
+  const std::string link = "https://example.com/a;touch${IFS}x&b=$(id)|c";
+  pid_t pid = opener.open(link);
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::ifstream f(out);
+  std::string count, arg;
+  std::getline(f, count);
+  std::getline(f, arg);
+  EXPECT_EQ(count, "1");
+  EXPECT_EQ(arg, link);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "x"));
+
+  std::filesystem::remove(out);
+  for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "mailto:a@b.c"}) {
+    EXPECT_EQ(opener.open(refused), -1) << refused;
+  }
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+}  // namespace

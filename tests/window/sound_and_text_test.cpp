@@ -1,0 +1,117 @@
+// The parts of the front end that need no window: the sound mixer following the engine's sources,
+// and rich-text runs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/window/audio_out.h"
+#include "app/window/fonts.h"
+#include "engine/audio.h"
+#include "engine/engine.h"
+
+namespace {
+
+float loudness(app::window::Mixer& m, int frames = 4800) {
+  std::vector<float> out(std::size_t(frames) * 2);
+  m.mix(out.data(), frames);
+  double sum = 0;
+  for (float v : out) sum += double(v) * v;
+  return float(std::sqrt(sum / double(out.size())));
+}
+
+struct Sound : ::testing::Test {
+  engine::World world;
+  app::window::AudioOut out;  // no device: the test pulls from its mixer
+  engine::AudioSource* source = nullptr;
+
+  void SetUp() override {
+    world.add_scene("Test", [](engine::World&) {});
+    world.load_scene_now(0);
+    source = &world.create_object("Speaker").add_component<engine::AudioSource>();
+    source->set_clip(engine::make_clip("engine hum", 2.0f));  // a steady tone
+  }
+  void frame() {
+    world.step_frame();
+    out.update(world);
+  }
+};
+
+TEST_F(Sound, ASourceSoundsUntilStoppedAtItsVolumeAndTheListeners) {
+  source->play();
+  frame();
+  EXPECT_EQ(out.mixer().voices(), 1);
+  float full = loudness(out.mixer());
+  EXPECT_GT(full, 0.01f);
+
+  source->set_volume(0.25f);
+  frame();
+  EXPECT_NEAR(loudness(out.mixer()) / full, 0.25f, 0.03f);
+
+  engine::audio().set_listener_paused(true);
+  frame();
+  EXPECT_EQ(loudness(out.mixer()), 0);
+  engine::audio().set_listener_paused(false);
+  engine::audio().set_listener_volume(0);
+  frame();
+  EXPECT_EQ(loudness(out.mixer()), 0);
+  engine::audio().set_listener_volume(1);
+
+  source->stop();
+  frame();
+  EXPECT_EQ(out.mixer().voices(), 0);
+}
+
+TEST_F(Sound, OneShotsPlayOverTheClipAndARestartReplacesIt) {
+  source->loop = true;
+  source->play();
+  source->play_one_shot(engine::make_clip("click", 0.05f), 0.5f);
+  frame();
+  EXPECT_EQ(out.mixer().voices(), 2);
+  source->play();  // from the start again: still one voice for the clip
+  frame();
+  EXPECT_EQ(out.mixer().voices(), 2);
+  source->ignore_listener_pause = true;
+  engine::audio().set_listener_paused(true);
+  frame();
+  EXPECT_GT(loudness(out.mixer()), 0);
+}
+
+TEST(PlaceholderTone, EachClipGetsASoundAsLongAsItself) {
+  for (const char* name : {"click", "door open", "engine", "clip 3"}) {
+    auto clip = engine::make_clip(name, 0.5f);
+    auto s = app::window::placeholder_tone(*clip, 48000);
+    EXPECT_EQ(s.size(), 24000u) << name;
+    double peak = 0;
+    for (float v : s) peak = std::max(peak, double(std::abs(v)));
+    EXPECT_GT(peak, 0.05) << name;
+    EXPECT_LE(peak, 1.0) << name;
+  }
+}
+
+TEST(RichText, TagsSetTheLookOfTheirRunsAndUnknownOrUnclosedOnesShowAsWritten) {
+  using app::window::parse_rich_text;
+  const engine::Color white = engine::Color::white();
+  auto spans = parse_rich_text("a<b>B</b><color=#ff0000>r</color><size=20>s</size><x>y</x><b>open", true, 10, white, 2);
+  ASSERT_EQ(spans.size(), 5u);
+  EXPECT_EQ(spans[0].text, U"a");
+  EXPECT_EQ(spans[1].text, U"B");
+  EXPECT_EQ(spans[1].style, app::window::bold);
+  EXPECT_EQ(spans[2].text, U"r");
+  EXPECT_EQ(spans[2].color, (engine::Color{1, 0, 0, 1}));
+  EXPECT_EQ(spans[3].text, U"s");
+  EXPECT_EQ(spans[3].size, 40);  // layout units times the canvas scale
+  EXPECT_EQ(spans[4].text, U"<x>y</x><b>open");
+  EXPECT_EQ(spans[4].size, 10);
+
+  auto plain = parse_rich_text("<b>kept</b>", false, 10, white, 1);
+  ASSERT_EQ(plain.size(), 1u);
+  EXPECT_EQ(plain[0].text, U"<b>kept</b>");
+}
+
+TEST(RichText, BrokenUtf8ShowsAsReplacementCharacters) {
+  EXPECT_EQ(app::window::decode_utf8("a\xC3\xA9" "b"), U"a\u00E9b");
+  EXPECT_EQ(app::window::decode_utf8("a\xC3"), U"a\uFFFD");
+  EXPECT_EQ(app::window::decode_utf8("\xFF" "z"), U"\uFFFDz");
+}
+
+}  // namespace
