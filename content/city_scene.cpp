@@ -145,7 +145,9 @@ void build(World& w) {
 
   // Cameras: the cut scene first, on top until the intro hides it.
   gc.CutSceneCamera = Ref<Object>(camera(w, "CutSceneCamera", nullptr, {-40, 30, -120}, {20, 30, 0}, 5));
-  Object& foot_cam = camera(w, "PlayerCamera", nullptr, {7, 4, -84}, {15, 0, 0}, 1);
+  // The on-foot rig eases after the character; its camera looks on from behind and above.
+  Object& foot_cam = kit::node(w, "PlayerCamera", nullptr, {7, 0, -84});
+  camera(w, "PlayerView", &foot_cam, {0, 3.5f, -7}, {18, 0, 0}, 1);
   foot_cam.set_active(false);
   gc.playercamera = Ref<Object>(foot_cam);
   Object& chase = camera(w, "Motr_camera", nullptr, {0, 4, -80}, {10, 0, 0}, 1);
@@ -153,7 +155,9 @@ void build(World& w) {
   chase.set_active(false);
   gc.Motr_camera = Ref<Object>(chase);
   Object& craft_rig = w.create_object("CraftCamera");
-  camera(w, "CraftFollow", &craft_rig, {0, 10, -20}, {15, 0, 0}, 1).add_component<engine::FollowCamera>();
+  Object& craft_follow = kit::node(w, "CraftFollow", &craft_rig);  // child 0: the follow camera
+  craft_follow.add_component<engine::FollowCamera>();
+  camera(w, "CraftView", &craft_follow, {0, 10, -20}, {15, 0, 0}, 1);
   craft_rig.set_active(false);
   gc.CraftCamera = Ref<Object>(craft_rig);
 
