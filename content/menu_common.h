@@ -1,6 +1,6 @@
 #pragma once
 // Pieces the selection screens share: their two button sounds, a lit stage with an orbiting
-// camera, and a labelled specification bar.
+// camera, and a labelled bar of figures (speed, handling and the like).
 #include <string>
 
 #include "content/kit.h"
