@@ -174,12 +174,12 @@ Samples AudioOut::samples_for(const engine::AudioClipRef& clip) {
   if (it != cache_.end() && it->second.first.lock() == clip) return it->second.second;
   std::vector<float> data;
   if (!clip->file.empty()) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav_format{};
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (SDL_LoadWAV(clip->file.c_str(), &spec, &buf, &len)) {
+    if (SDL_LoadWAV(clip->file.c_str(), &wav_format, &buf, &len)) {
       SDL_AudioCVT cvt;
-      if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, mixer_.rate()) >= 0) {
+      if (SDL_BuildAudioCVT(&cvt, wav_format.format, wav_format.channels, wav_format.freq, AUDIO_F32SYS, 1, mixer_.rate()) >= 0) {
         std::vector<Uint8> work(std::size_t(len) * std::size_t(std::max(cvt.len_mult, 1)));
         std::copy(buf, buf + len, work.begin());
         cvt.buf = work.data();
