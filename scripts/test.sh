@@ -14,8 +14,7 @@ cmake --build --preset asan
 ctest --preset asan
 
 cmake --preset tsan >/dev/null
-if cmake --build --preset tsan --target help | grep -q threads_tests; then
-  cmake --build --preset tsan --target threads_tests
-  ctest --preset tsan
-fi
+# Only the threaded tests run under TSan; a missing target fails the build here, loudly.
+cmake --build --preset tsan --target threads_tests
+ctest --preset tsan
 echo "all tests passed"
