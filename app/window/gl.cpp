@@ -18,9 +18,10 @@ bool g_es = false;
 bool is_es() { return g_es; }
 void set_es(bool es) { g_es = es; }
 
-bool load(std::string& missing) {
+bool load(std::string& missing, ProcLoader loader) {
+  if (!loader) loader = [](const char* n) { return SDL_GL_GetProcAddress(n); };
 #define CITYDRIVE_GL_LOAD(type, name)                                        \
-  name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));          \
+  name = reinterpret_cast<type>(loader("gl" #name));                         \
   if (!name) {                                                               \
     missing = "gl" #name;                                                    \
     return false;                                                            \
@@ -35,6 +36,7 @@ namespace {
 GLuint compile(GLenum kind, const char* body, const char* what) {
   // Both dialects take the same body: in/out, layout locations, texture().
   const char* header = g_es ? "#version 300 es\nprecision highp float;\nprecision mediump sampler2D;\n"
+                            "precision highp sampler2DShadow;\n"
                             : "#version 330 core\n";
   const char* sources[] = {header, body};
   GLuint s = CreateShader(kind);

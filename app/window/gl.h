@@ -12,19 +12,26 @@ namespace app::window::gl {
   X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                    \
   X(PFNGLATTACHSHADERPROC, AttachShader)                      \
   X(PFNGLBINDBUFFERPROC, BindBuffer)                          \
+  X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)              \
+  X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)            \
   X(PFNGLBINDTEXTUREPROC, BindTexture)                        \
   X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                \
   X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)            \
+  X(PFNGLBLENDFUNCPROC, BlendFunc)                          \
   X(PFNGLBUFFERDATAPROC, BufferData)                          \
   X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                    \
+  X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)\
   X(PFNGLCLEARPROC, Clear)                                    \
   X(PFNGLCLEARCOLORPROC, ClearColor)                          \
+  X(PFNGLCOLORMASKPROC, ColorMask)                          \
   X(PFNGLCOMPILESHADERPROC, CompileShader)                    \
   X(PFNGLCREATEPROGRAMPROC, CreateProgram)                    \
   X(PFNGLCREATESHADERPROC, CreateShader)                      \
   X(PFNGLCULLFACEPROC, CullFace)                              \
   X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                    \
+  X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)        \
   X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                    \
+  X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)      \
   X(PFNGLDELETESHADERPROC, DeleteShader)                      \
   X(PFNGLDELETETEXTURESPROC, DeleteTextures)                  \
   X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)          \
@@ -32,15 +39,22 @@ namespace app::window::gl {
   X(PFNGLDEPTHMASKPROC, DepthMask)                            \
   X(PFNGLDISABLEPROC, Disable)                                \
   X(PFNGLDRAWARRAYSPROC, DrawArrays)                          \
+  X(PFNGLDRAWBUFFERSPROC, DrawBuffers)                      \
   X(PFNGLDRAWELEMENTSPROC, DrawElements)                      \
+  X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)  \
   X(PFNGLENABLEPROC, Enable)                                  \
   X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray) \
   X(PFNGLFINISHPROC, Finish)                                  \
+  X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)\
+  X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)    \
   X(PFNGLFRONTFACEPROC, FrontFace)                            \
   X(PFNGLGENBUFFERSPROC, GenBuffers)                          \
+  X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)              \
+  X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)            \
   X(PFNGLGENTEXTURESPROC, GenTextures)                        \
   X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                \
   X(PFNGLGETERRORPROC, GetError)                              \
+  X(PFNGLGETINTEGERVPROC, GetIntegerv)                      \
   X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)            \
   X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                      \
   X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog)              \
@@ -49,7 +63,10 @@ namespace app::window::gl {
   X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)          \
   X(PFNGLLINKPROGRAMPROC, LinkProgram)                        \
   X(PFNGLPIXELSTOREIPROC, PixelStorei)                        \
+  X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)                  \
+  X(PFNGLREADBUFFERPROC, ReadBuffer)                        \
   X(PFNGLREADPIXELSPROC, ReadPixels)                          \
+  X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)      \
   X(PFNGLSCISSORPROC, Scissor)                                \
   X(PFNGLSHADERSOURCEPROC, ShaderSource)                      \
   X(PFNGLTEXIMAGE2DPROC, TexImage2D)                          \
@@ -63,6 +80,7 @@ namespace app::window::gl {
   X(PFNGLUNIFORMMATRIX3FVPROC, UniformMatrix3fv)              \
   X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)              \
   X(PFNGLUSEPROGRAMPROC, UseProgram)                          \
+  X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)      \
   X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)        \
   X(PFNGLVIEWPORTPROC, Viewport)
 
@@ -70,8 +88,12 @@ namespace app::window::gl {
 CITYDRIVE_GL_CALLS(CITYDRIVE_GL_DECLARE)
 #undef CITYDRIVE_GL_DECLARE
 
+/// Finds a GL call by name in the current context (SDL's or EGL's lookup).
+using ProcLoader = void* (*)(const char* name);
+
 /// Loads every call from the current context; false with the first missing name in `missing`.
-bool load(std::string& missing);
+/// Without a loader, SDL's.
+bool load(std::string& missing, ProcLoader loader = nullptr);
 
 /// Whether the loaded context is OpenGL ES (shaders then start with "#version 300 es").
 bool is_es();

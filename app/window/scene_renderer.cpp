@@ -1,6 +1,8 @@
 #include "app/window/scene_renderer.h"
 
 #include <algorithm>
+#include <array>
+#include <tuple>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -10,6 +12,7 @@
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/input.h"
+#include "engine/log.h"
 #include "engine/rendering.h"
 #include "engine/ui.h"
 #include "engine/packages/minimap.h"
@@ -45,6 +48,8 @@ struct MeshData {
   }
 };
 
+constexpr GLuint first_instance_attribute = 3, last_instance_attribute = 11;
+
 Mesh upload(const MeshData& d) {
   Mesh m;
   gl::GenVertexArrays(1, &m.vao);
@@ -61,6 +66,11 @@ Mesh upload(const MeshData& d) {
   gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, n)));
   gl::EnableVertexAttribArray(2);
   gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  // The per-instance attributes; their buffer and offset are set for each batch.
+  for (GLuint a = first_instance_attribute; a <= last_instance_attribute; ++a) {
+    gl::EnableVertexAttribArray(a);
+    gl::VertexAttribDivisor(a, 1);
+  }
   gl::BindVertexArray(0);
   m.count = GLsizei(d.i.size());
   return m;
@@ -177,17 +187,37 @@ const char* scene_vs = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
-uniform mat4 u_model;
+layout(location = 3) in vec4 i_m0;
+layout(location = 4) in vec4 i_m1;
+layout(location = 5) in vec4 i_m2;
+layout(location = 6) in vec4 i_m3;
+layout(location = 7) in vec3 i_n0;
+layout(location = 8) in vec3 i_n1;
+layout(location = 9) in vec3 i_n2;
+layout(location = 10) in vec4 i_color;
+layout(location = 11) in vec3 i_emission;
 uniform mat4 u_view_proj;
-uniform mat3 u_normal_mat;
+uniform mat4 u_shadow_vp;
+uniform float u_shadow_texel;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
+out vec4 v_color;
+out vec3 v_emission;
+out vec3 v_shadow;
 void main() {
-  vec4 w = u_model * vec4(a_pos, 1.0);
+  mat4 model = mat4(i_m0, i_m1, i_m2, i_m3);
+  vec4 w = model * vec4(a_pos, 1.0);
   v_world = w.xyz;
-  v_normal = u_normal_mat * a_normal;
+  v_normal = mat3(i_n0, i_n1, i_n2) * a_normal;
   v_uv = a_uv;
+  v_color = i_color;
+  v_emission = i_emission;
+  // Looked up a little off the surface, so that it does not shadow itself.
+  float len = length(v_normal);
+  vec3 n = len > 0.0 ? v_normal / len : vec3(0.0, 1.0, 0.0);
+  vec4 s = u_shadow_vp * vec4(w.xyz + n * u_shadow_texel, 1.0);
+  v_shadow = s.xyz / s.w;
   gl_Position = u_view_proj * w;
 }
 )";
@@ -196,7 +226,9 @@ const char* scene_fs = R"(
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
-uniform vec4 u_color;
+in vec4 v_color;
+in vec3 v_emission;
+in vec3 v_shadow;
 uniform sampler2D u_tex;
 uniform float u_use_tex;
 uniform vec3 u_light_dir;
@@ -207,15 +239,32 @@ uniform vec3 u_eye;
 uniform float u_fog_on;
 uniform vec3 u_fog_color;
 uniform float u_fog_density;
+uniform float u_shadow_on;
+uniform highp sampler2DShadow u_shadow_map;
+uniform float u_shadow_step;
 out vec4 o_color;
+float sunlit() {
+  if (u_shadow_on < 0.5) return 1.0;
+  vec3 p = v_shadow;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  // Four filtered taps: a soft edge two texels wide.
+  float h = 0.5 * u_shadow_step;
+  float s = texture(u_shadow_map, vec3(p.x - h, p.y - h, p.z)) + texture(u_shadow_map, vec3(p.x + h, p.y - h, p.z)) +
+            texture(u_shadow_map, vec3(p.x - h, p.y + h, p.z)) + texture(u_shadow_map, vec3(p.x + h, p.y + h, p.z));
+  // Fades out toward the edge of the shadowed area instead of stopping at a line.
+  vec2 e = min(p.xy, 1.0 - p.xy);
+  float edge = clamp(min(e.x, e.y) * 20.0, 0.0, 1.0);
+  return mix(1.0, s * 0.25, edge);
+}
 void main() {
-  vec4 base = u_color;
+  vec4 base = v_color;
   // Engine textures keep row 0 at the top; v = 0 is the bottom of the picture.
   if (u_use_tex > 0.5) base *= texture(u_tex, vec2(v_uv.x, 1.0 - v_uv.y));
   vec3 n = normalize(gl_FrontFacing ? v_normal : -v_normal);
-  float diffuse = max(dot(n, -u_light_dir), 0.0);
+  float facing = dot(n, -u_light_dir);
+  float diffuse = facing > 0.0 ? facing * sunlit() : 0.0;
   vec3 ambient = u_ambient + u_sky * (0.25 + 0.2 * n.y);
-  vec3 rgb = base.rgb * (ambient + u_light_color * diffuse);
+  vec3 rgb = base.rgb * (ambient + u_light_color * diffuse) + v_emission;
   if (u_fog_on > 0.5) {
     float d = length(v_world - u_eye) * u_fog_density;
     rgb = mix(u_fog_color, rgb, clamp(exp(-d * d), 0.0, 1.0));
@@ -224,12 +273,30 @@ void main() {
 }
 )";
 
+const char* shadow_vs = R"(
+layout(location = 0) in vec3 a_pos;
+layout(location = 3) in vec4 i_m0;
+layout(location = 4) in vec4 i_m1;
+layout(location = 5) in vec4 i_m2;
+layout(location = 6) in vec4 i_m3;
+uniform mat4 u_view_proj;
+void main() {
+  gl_Position = u_view_proj * (mat4(i_m0, i_m1, i_m2, i_m3) * vec4(a_pos, 1.0));
+}
+)";
+
+const char* shadow_fs = R"(
+out vec4 o_color;
+void main() { o_color = vec4(1.0); }
+)";
+
+// The sky is drawn after the opaque shapes, only where nothing else is (depth still cleared).
 const char* sky_vs = R"(
 out vec2 v_ndc;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
   v_ndc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -239,6 +306,8 @@ uniform mat4 u_inv_view_proj;
 uniform vec3 u_zenith;
 uniform vec3 u_horizon;
 uniform vec3 u_ground;
+uniform vec3 u_sun_dir;
+uniform vec3 u_sun_color;
 out vec4 o_color;
 void main() {
   vec4 a = u_inv_view_proj * vec4(v_ndc, -1.0, 1.0);
@@ -246,11 +315,31 @@ void main() {
   vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
   vec3 c = d.y >= 0.0 ? mix(u_horizon, u_zenith, pow(clamp(d.y, 0.0, 1.0), 0.5))
                       : mix(u_horizon, u_ground, clamp(-d.y * 6.0, 0.0, 1.0));
+  float toward = max(dot(d, -u_sun_dir), 0.0);
+  c += u_sun_color * (step(0.9995, toward) + 0.25 * pow(toward, 64.0));
   o_color = vec4(c, 1.0);
 }
 )";
 
 glm::vec3 rgb(engine::Color c) { return {c.r, c.g, c.b}; }
+
+/// The six planes of a view-projection's clip volume, each (normal, distance), normals inward.
+std::array<glm::vec4, 6> frustum_planes(const glm::mat4& m) {
+  auto row = [&](int i) { return glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+  std::array<glm::vec4, 6> p = {row(3) + row(0), row(3) - row(0), row(3) + row(1),
+                                row(3) - row(1), row(3) + row(2), row(3) - row(2)};
+  for (glm::vec4& q : p) q /= std::max(glm::length(glm::vec3(q)), 1e-12f);
+  return p;
+}
+
+bool sphere_outside(const std::array<glm::vec4, 6>& planes, const glm::vec3& c, float r) {
+  for (const glm::vec4& q : planes)
+    if (glm::dot(glm::vec3(q), c) + q.w < -r) return true;
+  return false;
+}
+
+// Half the diagonal of the unit box: every unit shape fits in that sphere.
+constexpr float unit_radius = 0.8661f;
 
 }  // namespace
 
@@ -283,14 +372,18 @@ engine::Color sky_color(const engine::RenderSettings& settings, const engine::Ca
 
 SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
   program_ = gl::build_program(scene_vs, scene_fs, "scene");
+  shadow_program_ = gl::build_program(shadow_vs, shadow_fs, "shadow");
   sky_program_ = gl::build_program(sky_vs, sky_fs, "sky");
   auto loc = [this](const char* n) { return gl::GetUniformLocation(program_, n); };
-  u_ = {loc("u_model"),    loc("u_view_proj"),   loc("u_normal_mat"), loc("u_color"),   loc("u_tex"),
-        loc("u_use_tex"),  loc("u_light_dir"),   loc("u_light_color"), loc("u_ambient"), loc("u_sky"),
-        loc("u_eye"),      loc("u_fog_on"),      loc("u_fog_color"),  loc("u_fog_density")};
+  u_ = {loc("u_view_proj"), loc("u_tex"),       loc("u_use_tex"),     loc("u_light_dir"),     loc("u_light_color"),
+        loc("u_ambient"),   loc("u_sky"),       loc("u_eye"),         loc("u_fog_on"),        loc("u_fog_color"),
+        loc("u_fog_density"), loc("u_shadow_on"), loc("u_shadow_map"), loc("u_shadow_vp"),   loc("u_shadow_texel")};
+  shu_ = {gl::GetUniformLocation(shadow_program_, "u_view_proj")};
   auto sloc = [this](const char* n) { return gl::GetUniformLocation(sky_program_, n); };
-  su_ = {sloc("u_inv_view_proj"), sloc("u_zenith"), sloc("u_horizon"), sloc("u_ground")};
+  su_ = {sloc("u_inv_view_proj"), sloc("u_zenith"), sloc("u_horizon"), sloc("u_ground"), sloc("u_sun_dir"),
+         sloc("u_sun_color")};
   gl::GenVertexArrays(1, &empty_vao_);
+  gl::GenBuffers(1, &instance_vbo_);
   box_ = upload(box_data());
   sphere_ = upload(capsule_data(1));
   cylinder_ = upload(cylinder_data());
@@ -301,9 +394,25 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
 SceneRenderer::~SceneRenderer() {
   for (Mesh* m : {&box_, &sphere_, &cylinder_, &quad_, &plane_}) release(*m);
   for (auto& [k, m] : capsules_) release(m);
+  release_shadow_map();
+  gl::DeleteBuffers(1, &instance_vbo_);
   gl::DeleteVertexArrays(1, &empty_vao_);
   gl::DeleteProgram(program_);
+  gl::DeleteProgram(shadow_program_);
   gl::DeleteProgram(sky_program_);
+}
+
+void SceneRenderer::set_shadow_size(int texels) {
+  texels = std::clamp(texels, 64, 8192);
+  if (texels == shadow_size_) return;
+  release_shadow_map();
+  shadow_size_ = texels;
+}
+
+void SceneRenderer::release_shadow_map() {
+  if (shadow_fbo_) gl::DeleteFramebuffers(1, &shadow_fbo_);
+  if (shadow_tex_) gl::DeleteTextures(1, &shadow_tex_);
+  shadow_fbo_ = shadow_tex_ = 0;
 }
 
 const Mesh& SceneRenderer::capsule(float ratio) {
@@ -314,26 +423,28 @@ const Mesh& SceneRenderer::capsule(float ratio) {
   return it->second;
 }
 
-void SceneRenderer::collect(engine::World& world, const glm::vec3& eye) {
-  opaque_.clear();
-  transparent_.clear();
+void SceneRenderer::collect(engine::World& world) {
+  items_.clear();
+  collected_world_ = &world;
+  collected_frame_ = world.time().frame;
   for (auto& ref : world.find_objects_of_type<engine::Renderer>()) {
     engine::Renderer* r = ref.try_get();
-    if (!r || !r->visible()) continue;
+    if (!r || !r->enabled()) continue;  // the object is active: only those are found
     const engine::Material* m = r->drawn_material().get();
-    engine::Color color = m ? m->color() : engine::Color::white();
-    if (!m) color = {0.8f, 0.8f, 0.8f, 1};
+    engine::Color color = m ? m->color() : engine::Color{0.8f, 0.8f, 0.8f, 1};
+    engine::Color glow = m ? m->get_color("_EmissionColor") : engine::Color::clear();
     GLuint tex = m ? textures_.get(m->main_texture()) : 0;
     glm::vec3 unit{1, 1, 1};
     const Mesh* mesh = &box_;
-    bool two_sided = false;
+    bool two_sided = false, casts = true;
     const engine::Object& o = r->object();
-    glm::vec3 extent = r->size * o.lossy_scale();
+    glm::mat4 world_m = o.local_to_world();
     switch (r->shape) {
       case engine::Renderer::Shape::box: mesh = &box_; break;
       case engine::Renderer::Shape::sphere: mesh = &sphere_; break;
       case engine::Renderer::Shape::cylinder: mesh = &cylinder_; break;
       case engine::Renderer::Shape::capsule: {
+        glm::vec3 extent = r->size * o.lossy_scale();
         float width = std::max(std::abs(std::max(extent.x, extent.z)), 1e-4f);
         mesh = &capsule(std::abs(extent.y) / width);
         break;
@@ -342,54 +453,233 @@ void SceneRenderer::collect(engine::World& world, const glm::vec3& eye) {
         mesh = &plane_;
         unit = {10, 1, 10};
         two_sided = true;
+        casts = false;  // the ground: it takes shadows, it casts none worth the fill
         break;
       case engine::Renderer::Shape::quad:
         mesh = &quad_;
         two_sided = true;
         break;
     }
-    glm::mat4 model = o.local_to_world() * glm::translate(glm::mat4(1), r->offset) * glm::scale(glm::mat4(1), r->size * unit);
-    glm::vec3 centre = glm::vec3(model[3]);
-    Item item{mesh, model, color, tex, two_sided, glm::length(centre - eye)};
-    (color.a < 0.999f ? transparent_ : opaque_).push_back(item);
+    glm::mat4 model = world_m;
+    model[3] += world_m[0] * r->offset.x + world_m[1] * r->offset.y + world_m[2] * r->offset.z;
+    glm::vec3 s = r->size * unit;
+    model[0] *= s.x;
+    model[1] *= s.y;
+    model[2] *= s.z;
+    glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+    Item item;
+    item.mesh = mesh;
+    item.texture = tex;
+    item.two_sided = two_sided;
+    item.casts_shadow = casts && color.a >= 0.999f;
+    item.centre = glm::vec3(model[3]);
+    item.radius = unit_radius * std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                          glm::length(glm::vec3(model[2]))});
+    for (int c = 0; c < 4; ++c) item.data.model[c] = model[c];
+    for (int c = 0; c < 3; ++c) item.data.normal[c] = normal[c];
+    item.data.color = {color.r, color.g, color.b, color.a};
+    item.data.emission = rgb(glow);
+    item.renderer = r;
+    items_.push_back(item);
   }
-  std::sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+  stats_.renderers = int(items_.size());
 }
 
-void SceneRenderer::draw_sky(const View& v, engine::Color sky) {
+void SceneRenderer::batch_opaque(const glm::mat4& view_proj, bool shadow_pass, std::vector<Batch>& out) {
+  out.clear();
+  const auto planes = frustum_planes(view_proj);
+  std::vector<const Item*> kept;
+  kept.reserve(items_.size());
+  for (const Item& it : items_) {
+    if (it.data.color.w < 0.999f || (shadow_pass && !it.casts_shadow)) continue;
+    if (sphere_outside(planes, it.centre, it.radius)) continue;
+    kept.push_back(&it);
+  }
+  // One batch per shape, texture and sidedness; the ground's big flat shapes last, so that what
+  // stands on them hides their pixels before they are shaded.
+  auto key = [](const Item* a) { return std::make_tuple(a->mesh->count <= 6, a->mesh, a->texture, a->two_sided); };
+  std::stable_sort(kept.begin(), kept.end(), [&](const Item* a, const Item* b) { return key(a) < key(b); });
+  for (std::size_t i = 0; i < kept.size();) {
+    std::size_t j = i;
+    while (j < kept.size() && key(kept[j]) == key(kept[i])) staging_.push_back(kept[j++]->data);
+    out.push_back({kept[i]->mesh, kept[i]->texture, kept[i]->two_sided, int(staging_.size() - (j - i)), int(j - i)});
+    i = j;
+  }
+  if (!shadow_pass) stats_.drawn += int(kept.size());
+}
+
+void SceneRenderer::batch_transparent(const glm::mat4& view_proj, const glm::vec3& eye, std::vector<Batch>& out) {
+  out.clear();
+  transparent_order_.clear();
+  const auto planes = frustum_planes(view_proj);
+  std::vector<std::pair<float, const Item*>> kept;
+  for (const Item& it : items_) {
+    if (it.data.color.w >= 0.999f || sphere_outside(planes, it.centre, it.radius)) continue;
+    kept.push_back({glm::length(it.centre - eye), &it});
+  }
+  // Farthest first; neighbours in that order that share a shape still go in one call.
+  std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [d, it] : kept) {
+    transparent_order_.push_back(it->renderer);
+    if (!out.empty() && out.back().mesh == it->mesh && out.back().texture == it->texture &&
+        out.back().two_sided == it->two_sided)
+      ++out.back().count;
+    else
+      out.push_back({it->mesh, it->texture, it->two_sided, int(staging_.size()), 1});
+    staging_.push_back(it->data);
+  }
+  stats_.drawn += int(kept.size());
+  stats_.transparent += int(kept.size());
+}
+
+void SceneRenderer::upload_instances() {
+  gl::BindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+  const std::size_t need = std::max<std::size_t>(staging_.size(), 1);
+  // A fresh store each time, so the driver need not wait for the frame that still reads the last.
+  instance_capacity_ = std::max(need, instance_capacity_);
+  gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(instance_capacity_ * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+  if (!staging_.empty())
+    gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(staging_.size() * sizeof(Instance)), staging_.data());
+}
+
+void SceneRenderer::draw_batches(const std::vector<Batch>& batches, bool textured) {
+  gl::BindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+  for (const Batch& b : batches) {
+    gl::BindVertexArray(b.mesh->vao);
+    const std::size_t base = std::size_t(b.first) * sizeof(Instance);
+    auto at = [&](std::size_t field) { return reinterpret_cast<void*>(base + field); };
+    for (int c = 0; c < 4; ++c)
+      gl::VertexAttribPointer(GLuint(3 + c), 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, model) + sizeof(glm::vec4) * std::size_t(c)));
+    for (int c = 0; c < 3; ++c)
+      gl::VertexAttribPointer(GLuint(7 + c), 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, normal) + sizeof(glm::vec3) * std::size_t(c)));
+    gl::VertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, color)));
+    gl::VertexAttribPointer(11, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, emission)));
+    if (b.two_sided) gl::Disable(GL_CULL_FACE);
+    else gl::Enable(GL_CULL_FACE);
+    if (textured) {
+      gl::Uniform1f(u_.use_tex, b.texture ? 1.0f : 0.0f);
+      gl::BindTexture(GL_TEXTURE_2D, b.texture);
+    }
+    gl::DrawElementsInstanced(GL_TRIANGLES, b.mesh->count, GL_UNSIGNED_INT, nullptr, b.count);
+    ++stats_.draw_calls;
+  }
+  gl::BindVertexArray(0);
+}
+
+SceneRenderer::Sun SceneRenderer::find_sun(const View& v) {
+  // The first lit directional light is the sun.
+  Sun sun;
+  for (auto& ref : engine::world().find_objects_of_type<engine::Light>()) {
+    engine::Light* l = ref.try_get();
+    if (!l || !l->is_active_and_enabled() || l->type != engine::LightType::directional) continue;
+    sun.dir = glm::normalize(l->object().forward());
+    sun.color = rgb(l->color()) * l->intensity;
+    sun.on = glm::length(sun.color) > 1e-4f;
+    break;
+  }
+  if (!sun.on) return sun;
+  // The shadowed area: a square the sun sees around the ground ahead of the camera, moved in
+  // whole texels so that shadow edges do not crawl as the camera moves.
+  constexpr float half = 70, depth = 300;
+  glm::vec3 ahead = v.eye;
+  glm::vec3 fwd = glm::vec3(glm::inverse(v.view)[2]);  // the camera's forward
+  fwd.y = 0;
+  if (glm::length(fwd) > 1e-3f) ahead += glm::normalize(fwd) * (half * 0.5f);
+  glm::vec3 up = std::abs(sun.dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  glm::mat4 rot = glm::lookAtLH(glm::vec3(0), sun.dir, up);
+  glm::vec3 c = glm::vec3(rot * glm::vec4(ahead, 1));
+  const float texel = 2 * half / float(shadow_size_);
+  c.x = std::floor(c.x / texel) * texel;
+  c.y = std::floor(c.y / texel) * texel;
+  glm::mat4 proj = glm::orthoLH_NO(c.x - half, c.x + half, c.y - half, c.y + half, c.z - depth, c.z + depth);
+  sun.view_proj = proj * rot;
+  return sun;
+}
+
+void SceneRenderer::draw_shadow_map(const Sun& sun) {
+  if (!shadow_tex_) {
+    gl::GenTextures(1, &shadow_tex_);
+    gl::BindTexture(GL_TEXTURE_2D, shadow_tex_);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size_, shadow_size_, 0, GL_DEPTH_COMPONENT,
+                   GL_UNSIGNED_INT, nullptr);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    gl::GenFramebuffers(1, &shadow_fbo_);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_tex_, 0);
+    GLenum none = GL_NONE;
+    gl::DrawBuffers(1, &none);
+    gl::ReadBuffer(GL_NONE);
+    if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      engine::log_warning("the shadow map's framebuffer is incomplete; no shadows");
+      shadows_ = false;
+    }
+  } else {
+    gl::BindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+  }
+  gl::Viewport(0, 0, shadow_size_, shadow_size_);
+  gl::Clear(GL_DEPTH_BUFFER_BIT);
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthFunc(GL_LEQUAL);
+  gl::DepthMask(GL_TRUE);
+  gl::Enable(GL_POLYGON_OFFSET_FILL);
+  gl::PolygonOffset(2.0f, 4.0f);
+  gl::UseProgram(shadow_program_);
+  gl::UniformMatrix4fv(shu_.view_proj, 1, GL_FALSE, glm::value_ptr(sun.view_proj));
+  const int before = stats_.draw_calls;
+  // Both sides cast: thin parts and open shapes too.
+  std::vector<Batch> two = shadow_batches_;
+  for (Batch& b : two) b.two_sided = true;
+  draw_batches(two, false);
+  stats_.shadow_calls = stats_.draw_calls - before;
+  gl::Disable(GL_POLYGON_OFFSET_FILL);
+}
+
+void SceneRenderer::draw_sky(const View& v, engine::Color sky, const Sun& sun) {
   glm::vec3 s = rgb(sky);
   glm::vec3 zenith = s * 0.88f;
-  glm::vec3 horizon = glm::mix(s, glm::vec3(1), 0.4f);
+  glm::vec3 horizon = glm::mix(s, glm::vec3(1), 0.4f) * std::min(1.0f, glm::length(s) * 2);
   glm::vec3 ground = s * 0.45f;
-  gl::Disable(GL_DEPTH_TEST);
+  glm::vec3 sun_color = sun.on ? glm::min(sun.color, glm::vec3(1)) : glm::vec3(0);
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthFunc(GL_LEQUAL);
   gl::DepthMask(GL_FALSE);
+  gl::Disable(GL_CULL_FACE);
   gl::UseProgram(sky_program_);
   glm::mat4 inv = glm::inverse(v.projection * v.view);
   gl::UniformMatrix4fv(su_.inv_view_proj, 1, GL_FALSE, glm::value_ptr(inv));
   gl::Uniform3f(su_.zenith, zenith.x, zenith.y, zenith.z);
   gl::Uniform3f(su_.horizon, horizon.x, horizon.y, horizon.z);
   gl::Uniform3f(su_.ground, ground.x, ground.y, ground.z);
+  gl::Uniform3f(su_.sun_dir, sun.dir.x, sun.dir.y, sun.dir.z);
+  gl::Uniform3f(su_.sun_color, sun_color.x, sun_color.y, sun_color.z);
   gl::BindVertexArray(empty_vao_);
   gl::DrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.draw_calls;
   gl::BindVertexArray(0);
   gl::DepthMask(GL_TRUE);
 }
 
-void SceneRenderer::draw_items(const View& v, bool fog, const engine::RenderSettings& rs, engine::Color sky) {
-  // The first lit directional light is the sun.
-  glm::vec3 light_dir{0, -1, 0}, light_color{0, 0, 0};
-  for (auto& ref : engine::world().find_objects_of_type<engine::Light>()) {
-    engine::Light* l = ref.try_get();
-    if (!l || !l->is_active_and_enabled() || l->type != engine::LightType::directional) continue;
-    light_dir = glm::normalize(l->object().forward());
-    light_color = rgb(l->color()) * l->intensity;
-    break;
-  }
+void SceneRenderer::draw_items(const View& v, bool fog, const engine::RenderSettings& rs, engine::Color sky,
+                               const Sun& sun) {
+  const bool shadowed = sun.on && stats_.shadow;
   gl::UseProgram(program_);
   glm::mat4 vp = v.projection * v.view;
+  // Light-space positions in 0..1 for the shadow map's lookup.
+  glm::mat4 to_texture = glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
+  glm::mat4 shadow_vp = to_texture * sun.view_proj;
   gl::UniformMatrix4fv(u_.view_proj, 1, GL_FALSE, glm::value_ptr(vp));
-  gl::Uniform3f(u_.light_dir, light_dir.x, light_dir.y, light_dir.z);
-  gl::Uniform3f(u_.light_color, light_color.x, light_color.y, light_color.z);
+  gl::UniformMatrix4fv(u_.shadow_vp, 1, GL_FALSE, glm::value_ptr(shadow_vp));
+  gl::Uniform1f(u_.shadow_texel, 140.0f / float(shadow_size_) * 1.5f);
+  gl::Uniform1f(u_.shadow_on, shadowed ? 1.0f : 0.0f);
+  gl::Uniform1f(gl::GetUniformLocation(program_, "u_shadow_step"), 1.0f / float(shadow_size_));
+  gl::Uniform3f(u_.light_dir, sun.dir.x, sun.dir.y, sun.dir.z);
+  glm::vec3 light = sun.on ? sun.color : glm::vec3(0);
+  gl::Uniform3f(u_.light_color, light.x, light.y, light.z);
   gl::Uniform3f(u_.ambient, rs.ambient_light.r, rs.ambient_light.g, rs.ambient_light.b);
   gl::Uniform3f(u_.sky, sky.r, sky.g, sky.b);
   gl::Uniform3f(u_.eye, v.eye.x, v.eye.y, v.eye.z);
@@ -397,43 +687,26 @@ void SceneRenderer::draw_items(const View& v, bool fog, const engine::RenderSett
   gl::Uniform3f(u_.fog_color, rs.fog_color.r, rs.fog_color.g, rs.fog_color.b);
   gl::Uniform1f(u_.fog_density, rs.fog_density);
   gl::Uniform1i(u_.tex, 0);
+  gl::Uniform1i(u_.shadow_map, 1);
+  gl::ActiveTexture(GL_TEXTURE1);
+  gl::BindTexture(GL_TEXTURE_2D, shadowed ? shadow_tex_ : 0);
   gl::ActiveTexture(GL_TEXTURE0);
 
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LEQUAL);
-  gl::Enable(GL_CULL_FACE);
+  gl::DepthMask(GL_TRUE);
   gl::CullFace(GL_BACK);
   // The meshes wind counter-clockwise seen from outside in right-handed terms; the left-handed
   // projection mirrors that to clockwise on the screen.
   gl::FrontFace(GL_CW);
-  auto draw = [&](const Item& it) {
-    if (it.two_sided) gl::Disable(GL_CULL_FACE);
-    else gl::Enable(GL_CULL_FACE);
-    glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(it.model)));
-    gl::UniformMatrix4fv(u_.model, 1, GL_FALSE, glm::value_ptr(it.model));
-    gl::UniformMatrix3fv(u_.normal_mat, 1, GL_FALSE, glm::value_ptr(normal));
-    gl::Uniform4f(u_.color, it.color.r, it.color.g, it.color.b, it.color.a);
-    gl::Uniform1f(u_.use_tex, it.texture ? 1.0f : 0.0f);
-    gl::BindTexture(GL_TEXTURE_2D, it.texture);
-    gl::BindVertexArray(it.mesh->vao);
-    gl::DrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
-  };
   gl::Disable(GL_BLEND);
-  for (const Item& it : opaque_) draw(it);
-  if (!transparent_.empty()) {
-    gl::Enable(GL_BLEND);
-    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl::DepthMask(GL_FALSE);
-    for (const Item& it : transparent_) draw(it);
-    gl::DepthMask(GL_TRUE);
-    gl::Disable(GL_BLEND);
-  }
-  gl::BindVertexArray(0);
-  gl::Disable(GL_CULL_FACE);
-  gl::Disable(GL_DEPTH_TEST);
+  draw_batches(opaque_batches_, true);
 }
 
 void SceneRenderer::draw(engine::World& world, int width, int height) {
+  stats_ = {};
+  GLint target = 0;
+  gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
   gl::Viewport(0, 0, width, height);
   gl::Disable(GL_SCISSOR_TEST);
   gl::ClearColor(0, 0, 0, 1);
@@ -446,10 +719,36 @@ void SceneRenderer::draw(engine::World& world, int width, int height) {
   const engine::RenderSettings& rs = engine::render_settings();
   View v = camera_view(*cam, float(width) / float(std::max(height, 1)));
   engine::Color sky = sky_color(rs, cam);
-  draw_sky(v, sky);
-  gl::Clear(GL_DEPTH_BUFFER_BIT);
-  collect(world, v.eye);
-  draw_items(v, rs.fog, rs, sky);
+  collect(world);
+  Sun sun = find_sun(v);
+  const glm::mat4 vp = v.projection * v.view;
+
+  staging_.clear();
+  stats_.shadow = shadows_ && sun.on;
+  if (stats_.shadow) batch_opaque(sun.view_proj, true, shadow_batches_);
+  batch_opaque(vp, false, opaque_batches_);
+  batch_transparent(vp, v.eye, transparent_batches_);
+  upload_instances();
+
+  if (stats_.shadow) {
+    draw_shadow_map(sun);
+    stats_.shadow = shadows_;  // false when the map could not be made
+    gl::BindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+    gl::Viewport(0, 0, width, height);
+  }
+  draw_items(v, rs.fog, rs, sky, sun);
+  draw_sky(v, sky, sun);
+  if (!transparent_batches_.empty()) {
+    gl::UseProgram(program_);
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl::DepthMask(GL_FALSE);
+    draw_batches(transparent_batches_, true);
+    gl::DepthMask(GL_TRUE);
+    gl::Disable(GL_BLEND);
+  }
+  gl::Disable(GL_CULL_FACE);
+  gl::Disable(GL_DEPTH_TEST);
 }
 
 void SceneRenderer::draw_minimap(engine::World& world, const engine::Minimap& map, const engine::Rect& rect,
@@ -468,12 +767,37 @@ void SceneRenderer::draw_minimap(engine::World& world, const engine::Minimap& ma
   gl::Viewport(GLint(rect.x), GLint(rect.y), GLsizei(rect.width), GLsizei(rect.height));
   gl::ClearColor(0.12f, 0.14f, 0.12f, 1);
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  collect(world, v.eye);
+  // The frame's renderers were just gathered for the main view.
+  if (collected_world_ != &world || collected_frame_ != world.time().frame) collect(world);
+  const RenderStats main = stats_;
+  const glm::mat4 vp = v.projection * v.view;
+  staging_.clear();
+  batch_opaque(vp, false, opaque_batches_);
+  batch_transparent(vp, v.eye, transparent_batches_);
+  upload_instances();
   engine::RenderSettings flat = engine::render_settings();
   flat.ambient_light = {0.55f, 0.55f, 0.55f, 1};
-  draw_items(v, false, flat, engine::Color{0.3f, 0.3f, 0.3f, 1});
+  Sun overhead;
+  overhead.color = glm::vec3(0.45f);
+  overhead.on = true;
+  stats_.shadow = false;
+  draw_items(v, false, flat, engine::Color{0.3f, 0.3f, 0.3f, 1}, overhead);
+  if (!transparent_batches_.empty()) {
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl::DepthMask(GL_FALSE);
+    draw_batches(transparent_batches_, true);
+    gl::DepthMask(GL_TRUE);
+    gl::Disable(GL_BLEND);
+  }
+  gl::Disable(GL_CULL_FACE);
+  gl::Disable(GL_DEPTH_TEST);
   gl::Disable(GL_SCISSOR_TEST);
   gl::Viewport(0, 0, width, height);
+  // The frame's figures stay the main view's, plus the minimap's calls.
+  const int calls = stats_.draw_calls;
+  stats_ = main;
+  stats_.draw_calls = calls;
 }
 
 }  // namespace app::window

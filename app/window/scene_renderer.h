@@ -1,7 +1,11 @@
 #pragma once
 // Draws the scene through the active camera: the sky from the sky material and its tint, every
-// visible renderer's shape in its material's colour and texture, lit by the directional light, with
-// the scene's fog. Also the minimap's top-down view.
+// visible renderer's shape in its material's colour, texture and emission ("_EmissionColor", added
+// unlit), lit by the first directional light with its shadow map, with the scene's fog. Renderers
+// whose "_Color" alpha is below 1 are blended after the opaque ones, farthest first, without
+// writing depth. Renderers of the same shape and texture are drawn as one instanced call, and only
+// those in the camera's (or the sun's) view. Also the minimap's top-down view.
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -37,6 +41,16 @@ View camera_view(const engine::Camera& camera, float aspect);
 /// is); without a sky material, the camera's clear colour.
 engine::Color sky_color(const engine::RenderSettings& settings, const engine::Camera* camera);
 
+/// Counts of the frame drawn last.
+struct RenderStats {
+  int draw_calls = 0;      ///< every draw call: sky, shadow, opaque, transparent, minimap
+  int shadow_calls = 0;    ///< of them, the shadow map's
+  int renderers = 0;       ///< visible renderers in the world
+  int drawn = 0;           ///< of them, inside the camera's view
+  int transparent = 0;     ///< of the drawn, blended ones
+  bool shadow = false;     ///< the shadow map was drawn
+};
+
 class SceneRenderer {
  public:
   explicit SceneRenderer(TextureCache& textures);
@@ -44,40 +58,97 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-  /// Clears and draws the frame of `width` x `height` pixels through the cameras.
+  /// Clears and draws the frame of `width` x `height` pixels through the cameras into the bound
+  /// framebuffer.
   void draw(engine::World& world, int width, int height);
   /// The minimap's top-down view of `half_extent` metres around its player into `rect` (pixels).
   void draw_minimap(engine::World& world, const engine::Minimap& map, const engine::Rect& rect, float half_extent,
                     int width, int height);
 
+  /// Sun shadows on or off (on by default); without a lit directional light there are none.
+  void set_shadows(bool on) { shadows_ = on; }
+  bool shadows() const { return shadows_; }
+  /// The shadow map's side in texels.
+  void set_shadow_size(int texels);
+
+  const RenderStats& stats() const { return stats_; }
+  /// The order of the last frame's transparent renderers, as drawn (for tests).
+  const std::vector<const engine::Renderer*>& transparent_order() const { return transparent_order_; }
+
  private:
+  /// Per-instance attributes, as the shaders read them.
+  struct Instance {
+    glm::vec4 model[4];
+    glm::vec3 normal[3];
+    glm::vec4 color;
+    glm::vec3 emission;
+  };
   struct Item {
     const Mesh* mesh;
-    glm::mat4 model;
-    engine::Color color;
     GLuint texture;
     bool two_sided;
-    float distance;
+    bool casts_shadow;
+    glm::vec3 centre;
+    float radius;
+    Instance data;
+    const engine::Renderer* renderer;
   };
-  void collect(engine::World& world, const glm::vec3& eye);
-  void draw_items(const View& v, bool fog, const engine::RenderSettings& rs, engine::Color sky);
-  void draw_sky(const View& v, engine::Color sky);
+  struct Batch {
+    const Mesh* mesh;
+    GLuint texture;
+    bool two_sided;
+    int first, count;
+  };
+  struct Sun {
+    bool on = false;
+    glm::vec3 dir{0, -1, 0};
+    glm::vec3 color{0};
+    glm::mat4 view_proj{1};
+  };
+
+  void collect(engine::World& world);
+  /// Batches of the items passing `keep`, in the staging buffer after what is there.
+  void batch_opaque(const glm::mat4& view_proj, bool shadow_pass, std::vector<Batch>& out);
+  void batch_transparent(const glm::mat4& view_proj, const glm::vec3& eye, std::vector<Batch>& out);
+  void upload_instances();
+  void draw_batches(const std::vector<Batch>& batches, bool textured);
+  Sun find_sun(const View& v);
+  void draw_shadow_map(const Sun& sun);
+  void draw_items(const View& v, bool fog, const engine::RenderSettings& rs, engine::Color sky, const Sun& sun);
+  void draw_sky(const View& v, engine::Color sky, const Sun& sun);
   const Mesh& capsule(float ratio);
+  void release_shadow_map();
 
   TextureCache& textures_;
   GLuint program_ = 0;
+  GLuint shadow_program_ = 0;
   GLuint sky_program_ = 0;
   GLuint empty_vao_ = 0;
+  GLuint instance_vbo_ = 0;
+  std::size_t instance_capacity_ = 0;
   Mesh box_, sphere_, cylinder_, quad_, plane_;
   std::map<int, Mesh> capsules_;
-  std::vector<Item> opaque_, transparent_;
+  std::vector<Item> items_;
+  std::vector<Instance> staging_;
+  std::vector<Batch> shadow_batches_, opaque_batches_, transparent_batches_;
+  std::vector<const engine::Renderer*> transparent_order_;
+  const engine::World* collected_world_ = nullptr;
+  std::int64_t collected_frame_ = -1;
+
+  bool shadows_ = true;
+  int shadow_size_ = 2048;
+  GLuint shadow_tex_ = 0, shadow_fbo_ = 0;
+  RenderStats stats_;
 
   struct {
-    GLint model, view_proj, normal_mat, color, tex, use_tex, light_dir, light_color, ambient, sky, eye, fog_on,
-        fog_color, fog_density;
+    GLint view_proj, tex, use_tex, light_dir, light_color, ambient, sky, eye, fog_on, fog_color, fog_density,
+        shadow_on, shadow_map, shadow_vp, shadow_texel;
   } u_{};
   struct {
-    GLint inv_view_proj, zenith, horizon, ground;
+    GLint view_proj;
+  } shu_{};
+  struct {
+    GLint inv_view_proj, zenith, horizon, ground, sun_dir, sun_color;
   } su_{};
 };
 
