@@ -359,6 +359,7 @@ bool FrontEnd::save_screenshot(const std::string& path) const {
 int FrontEnd::width() const { return impl_->pixel_w; }
 int FrontEnd::height() const { return impl_->pixel_h; }
 bool FrontEnd::es() const { return impl_->es; }
+SceneRenderer* FrontEnd::scene_renderer() { return impl_->scene.get(); }
 std::uint32_t FrontEnd::window_id() const { return impl_->window ? SDL_GetWindowID(impl_->window) : 0; }
 float FrontEnd::pixels_per_point() const { return float(impl_->pixel_w) / float(std::max(impl_->window_w, 1)); }
 

@@ -18,6 +18,8 @@ struct Options;
 
 namespace app::window {
 
+class SceneRenderer;
+
 struct WindowOptions {
   int width = 1280;
   int height = 720;
@@ -65,6 +67,8 @@ class FrontEnd {
   int height() const;
   /// The context is OpenGL ES.
   bool es() const;
+  /// The scene's drawing (its shadow switch and frame counts); nullptr until the window is open.
+  SceneRenderer* scene_renderer();
   /// SDL's id of the window, for events sent to it.
   std::uint32_t window_id() const;
   /// Window points to pixels (they differ on dense screens).

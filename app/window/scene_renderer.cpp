@@ -102,9 +102,8 @@ MeshData box_data() {
 
 /// A sphere of diameter 1 (ratio 1) or a capsule as tall as `ratio` times its width, squeezed into
 /// the unit box so that scaling it by its size gives round ends.
-MeshData capsule_data(float ratio) {
+MeshData capsule_data(float ratio, int slices, int stacks) {
   MeshData d;
-  const int slices = 24, stacks = 16;
   const float r_y = 0.5f / ratio;          // cap height in the unit box
   const float half_body = 0.5f - r_y;      // straight part, each side of the middle
   for (int j = 0; j <= stacks; ++j) {
@@ -141,9 +140,8 @@ MeshData capsule_data(float ratio) {
   return d;
 }
 
-MeshData cylinder_data() {
+MeshData cylinder_data(int slices) {
   MeshData d;
-  const int slices = 24;
   for (int i = 0; i <= slices; ++i) {
     float phi = float(i) / float(slices) * 2 * pi;
     glm::vec3 n{std::cos(phi), 0, std::sin(phi)};
@@ -247,10 +245,8 @@ float sunlit() {
   if (u_shadow_on < 0.5) return 1.0;
   vec3 p = v_shadow;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  // Four filtered taps: a soft edge two texels wide.
-  float h = 0.5 * u_shadow_step;
-  float s = texture(u_shadow_map, vec3(p.x - h, p.y - h, p.z)) + texture(u_shadow_map, vec3(p.x + h, p.y - h, p.z)) +
-            texture(u_shadow_map, vec3(p.x - h, p.y + h, p.z)) + texture(u_shadow_map, vec3(p.x + h, p.y + h, p.z));
+  // One filtered tap: the sampler compares the four nearest texels and blends them.
+  float s = 4.0 * texture(u_shadow_map, p);
   // Fades out toward the edge of the shadowed area instead of stopping at a line.
   vec2 e = min(p.xy, 1.0 - p.xy);
   float edge = clamp(min(e.x, e.y) * 20.0, 0.0, 1.0);
@@ -338,6 +334,9 @@ bool sphere_outside(const std::array<glm::vec4, 6>& planes, const glm::vec3& c, 
   return false;
 }
 
+// Metres from the middle of the sun's shadowed square to its sides.
+constexpr float shadow_half_extent = 60;
+
 // Half the diagonal of the unit box: every unit shape fits in that sphere.
 constexpr float unit_radius = 0.8661f;
 
@@ -385,14 +384,16 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
   gl::GenVertexArrays(1, &empty_vao_);
   gl::GenBuffers(1, &instance_vbo_);
   box_ = upload(box_data());
-  sphere_ = upload(capsule_data(1));
-  cylinder_ = upload(cylinder_data());
+  sphere_ = upload(capsule_data(1, 24, 16));
+  sphere_far_ = upload(capsule_data(1, 10, 6));
+  cylinder_ = upload(cylinder_data(24));
+  cylinder_far_ = upload(cylinder_data(10));
   quad_ = upload(flat_data(false));
   plane_ = upload(flat_data(true));
 }
 
 SceneRenderer::~SceneRenderer() {
-  for (Mesh* m : {&box_, &sphere_, &cylinder_, &quad_, &plane_}) release(*m);
+  for (Mesh* m : {&box_, &sphere_, &sphere_far_, &cylinder_, &cylinder_far_, &quad_, &plane_}) release(*m);
   for (auto& [k, m] : capsules_) release(m);
   release_shadow_map();
   gl::DeleteBuffers(1, &instance_vbo_);
@@ -415,11 +416,13 @@ void SceneRenderer::release_shadow_map() {
   shadow_fbo_ = shadow_tex_ = 0;
 }
 
-const Mesh& SceneRenderer::capsule(float ratio) {
+const Mesh& SceneRenderer::capsule(float ratio, bool far) {
   // One mesh per tenth of a ratio: round ends however tall the capsule is.
   int key = std::clamp(int(std::lround(ratio * 10)), 10, 200);
-  auto it = capsules_.find(key);
-  if (it == capsules_.end()) it = capsules_.emplace(key, upload(capsule_data(float(key) / 10))).first;
+  int id = far ? -key : key;
+  auto it = capsules_.find(id);
+  if (it == capsules_.end())
+    it = capsules_.emplace(id, upload(far ? capsule_data(float(key) / 10, 10, 6) : capsule_data(float(key) / 10, 24, 16))).first;
   return it->second;
 }
 
@@ -436,17 +439,25 @@ void SceneRenderer::collect(engine::World& world) {
     GLuint tex = m ? textures_.get(m->main_texture()) : 0;
     glm::vec3 unit{1, 1, 1};
     const Mesh* mesh = &box_;
+    const Mesh* far_mesh = nullptr;
     bool two_sided = false, casts = true;
     const engine::Object& o = r->object();
     glm::mat4 world_m = o.local_to_world();
     switch (r->shape) {
       case engine::Renderer::Shape::box: mesh = &box_; break;
-      case engine::Renderer::Shape::sphere: mesh = &sphere_; break;
-      case engine::Renderer::Shape::cylinder: mesh = &cylinder_; break;
+      case engine::Renderer::Shape::sphere:
+        mesh = &sphere_;
+        far_mesh = &sphere_far_;
+        break;
+      case engine::Renderer::Shape::cylinder:
+        mesh = &cylinder_;
+        far_mesh = &cylinder_far_;
+        break;
       case engine::Renderer::Shape::capsule: {
         glm::vec3 extent = r->size * o.lossy_scale();
         float width = std::max(std::abs(std::max(extent.x, extent.z)), 1e-4f);
-        mesh = &capsule(std::abs(extent.y) / width);
+        mesh = &capsule(std::abs(extent.y) / width, false);
+        far_mesh = &capsule(std::abs(extent.y) / width, true);
         break;
       }
       case engine::Renderer::Shape::plane:
@@ -469,6 +480,7 @@ void SceneRenderer::collect(engine::World& world) {
     glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
     Item item;
     item.mesh = mesh;
+    item.far_mesh = far_mesh ? far_mesh : mesh;
     item.texture = tex;
     item.two_sided = two_sided;
     item.casts_shadow = casts && color.a >= 0.999f;
@@ -488,21 +500,49 @@ void SceneRenderer::collect(engine::World& world) {
 void SceneRenderer::batch_opaque(const glm::mat4& view_proj, bool shadow_pass, std::vector<Batch>& out) {
   out.clear();
   const auto planes = frustum_planes(view_proj);
-  std::vector<const Item*> kept;
+  // A perspective view (w grows with distance) picks detail by how big a shape looks; the sun's and
+  // the minimap's flat views take the plain meshes.
+  const bool perspective = std::abs(view_proj[2][3]) > 1e-6f;
+  const glm::vec4 near_point = glm::inverse(view_proj) * glm::vec4(0, 0, -1, 1);
+  const glm::vec3 eye = glm::vec3(near_point) / near_point.w;
+  const float half_height = perspective ? std::abs(view_proj[1][1]) : 0;  // cot(fov / 2)
+  struct Pick {
+    const Item* item;
+    const Mesh* mesh;
+    float order;
+  };
+  std::vector<Pick> kept;
   kept.reserve(items_.size());
   for (const Item& it : items_) {
     if (it.data.color.w < 0.999f || (shadow_pass && !it.casts_shadow)) continue;
     if (sphere_outside(planes, it.centre, it.radius)) continue;
-    kept.push_back(&it);
+    const bool flat = it.mesh->count <= 6;
+    float distance = glm::length(it.centre - eye);
+    const Mesh* mesh = it.far_mesh;
+    if (perspective) {
+      // Its radius on a screen one unit high: a shape smaller than a pixel or so is left out,
+      // one smaller than a few dozen pixels gets the coarse mesh.
+      float size = it.radius * half_height / std::max(distance, 1e-3f);
+      if (size < 0.0015f && !flat) continue;
+      if (size > 0.04f) mesh = it.mesh;
+    } else if (shadow_pass && it.radius < shadow_min_radius_) {
+      continue;  // smaller than the shadow map's texels
+    }
+    // Nearest first, and of the flat ones the highest first (a road over the grass), so that
+    // hidden pixels fail the depth test instead of being shaded twice.
+    kept.push_back({&it, mesh, flat ? -it.centre.y : distance});
   }
-  // One batch per shape, texture and sidedness; the ground's big flat shapes last, so that what
+  // One batch per mesh, texture and sidedness; the ground's big flat shapes last, so that what
   // stands on them hides their pixels before they are shaded.
-  auto key = [](const Item* a) { return std::make_tuple(a->mesh->count <= 6, a->mesh, a->texture, a->two_sided); };
-  std::stable_sort(kept.begin(), kept.end(), [&](const Item* a, const Item* b) { return key(a) < key(b); });
+  auto key = [](const Pick& p) { return std::make_tuple(p.mesh->count <= 6, p.mesh, p.item->texture, p.item->two_sided); };
+  std::sort(kept.begin(), kept.end(), [&](const Pick& a, const Pick& b) {
+    auto ka = key(a), kb = key(b);
+    return ka != kb ? ka < kb : a.order < b.order;
+  });
   for (std::size_t i = 0; i < kept.size();) {
     std::size_t j = i;
-    while (j < kept.size() && key(kept[j]) == key(kept[i])) staging_.push_back(kept[j++]->data);
-    out.push_back({kept[i]->mesh, kept[i]->texture, kept[i]->two_sided, int(staging_.size() - (j - i)), int(j - i)});
+    while (j < kept.size() && key(kept[j]) == key(kept[i])) staging_.push_back(kept[j++].item->data);
+    out.push_back({kept[i].mesh, kept[i].item->texture, kept[i].item->two_sided, int(staging_.size() - (j - i)), int(j - i)});
     i = j;
   }
   if (!shadow_pass) stats_.drawn += int(kept.size());
@@ -580,7 +620,7 @@ SceneRenderer::Sun SceneRenderer::find_sun(const View& v) {
   if (!sun.on) return sun;
   // The shadowed area: a square the sun sees around the ground ahead of the camera, moved in
   // whole texels so that shadow edges do not crawl as the camera moves.
-  constexpr float half = 70, depth = 300;
+  constexpr float half = shadow_half_extent, depth = 300;
   glm::vec3 ahead = v.eye;
   glm::vec3 fwd = glm::vec3(glm::inverse(v.view)[2]);  // the camera's forward
   fwd.y = 0;
@@ -589,6 +629,7 @@ SceneRenderer::Sun SceneRenderer::find_sun(const View& v) {
   glm::mat4 rot = glm::lookAtLH(glm::vec3(0), sun.dir, up);
   glm::vec3 c = glm::vec3(rot * glm::vec4(ahead, 1));
   const float texel = 2 * half / float(shadow_size_);
+  shadow_min_radius_ = texel;
   c.x = std::floor(c.x / texel) * texel;
   c.y = std::floor(c.y / texel) * texel;
   glm::mat4 proj = glm::orthoLH_NO(c.x - half, c.x + half, c.y - half, c.y + half, c.z - depth, c.z + depth);
@@ -631,10 +672,12 @@ void SceneRenderer::draw_shadow_map(const Sun& sun) {
   gl::UseProgram(shadow_program_);
   gl::UniformMatrix4fv(shu_.view_proj, 1, GL_FALSE, glm::value_ptr(sun.view_proj));
   const int before = stats_.draw_calls;
-  // Both sides cast: thin parts and open shapes too.
-  std::vector<Batch> two = shadow_batches_;
-  for (Batch& b : two) b.two_sided = true;
-  draw_batches(two, false);
+  // Closed shapes cast with their far sides: the lit sides then never shadow themselves, and half
+  // the faces are skipped. Open ones cast with both.
+  gl::FrontFace(GL_CW);
+  gl::CullFace(GL_FRONT);
+  draw_batches(shadow_batches_, false);
+  gl::CullFace(GL_BACK);
   stats_.shadow_calls = stats_.draw_calls - before;
   gl::Disable(GL_POLYGON_OFFSET_FILL);
 }
@@ -674,7 +717,7 @@ void SceneRenderer::draw_items(const View& v, bool fog, const engine::RenderSett
   glm::mat4 shadow_vp = to_texture * sun.view_proj;
   gl::UniformMatrix4fv(u_.view_proj, 1, GL_FALSE, glm::value_ptr(vp));
   gl::UniformMatrix4fv(u_.shadow_vp, 1, GL_FALSE, glm::value_ptr(shadow_vp));
-  gl::Uniform1f(u_.shadow_texel, 140.0f / float(shadow_size_) * 1.5f);
+  gl::Uniform1f(u_.shadow_texel, 2 * shadow_half_extent / float(shadow_size_) * 1.5f);
   gl::Uniform1f(u_.shadow_on, shadowed ? 1.0f : 0.0f);
   gl::Uniform1f(gl::GetUniformLocation(program_, "u_shadow_step"), 1.0f / float(shadow_size_));
   gl::Uniform3f(u_.light_dir, sun.dir.x, sun.dir.y, sun.dir.z);

@@ -70,6 +70,7 @@ class SceneRenderer {
   bool shadows() const { return shadows_; }
   /// The shadow map's side in texels.
   void set_shadow_size(int texels);
+  int shadow_size() const { return shadow_size_; }
 
   const RenderStats& stats() const { return stats_; }
   /// The order of the last frame's transparent renderers, as drawn (for tests).
@@ -85,6 +86,7 @@ class SceneRenderer {
   };
   struct Item {
     const Mesh* mesh;
+    const Mesh* far_mesh;  ///< fewer faces, for small or distant shapes and for shadows
     GLuint texture;
     bool two_sided;
     bool casts_shadow;
@@ -116,7 +118,7 @@ class SceneRenderer {
   void draw_shadow_map(const Sun& sun);
   void draw_items(const View& v, bool fog, const engine::RenderSettings& rs, engine::Color sky, const Sun& sun);
   void draw_sky(const View& v, engine::Color sky, const Sun& sun);
-  const Mesh& capsule(float ratio);
+  const Mesh& capsule(float ratio, bool far);
   void release_shadow_map();
 
   TextureCache& textures_;
@@ -126,7 +128,7 @@ class SceneRenderer {
   GLuint empty_vao_ = 0;
   GLuint instance_vbo_ = 0;
   std::size_t instance_capacity_ = 0;
-  Mesh box_, sphere_, cylinder_, quad_, plane_;
+  Mesh box_, sphere_, sphere_far_, cylinder_, cylinder_far_, quad_, plane_;
   std::map<int, Mesh> capsules_;
   std::vector<Item> items_;
   std::vector<Instance> staging_;
@@ -136,7 +138,8 @@ class SceneRenderer {
   std::int64_t collected_frame_ = -1;
 
   bool shadows_ = true;
-  int shadow_size_ = 2048;
+  int shadow_size_ = 1024;
+  float shadow_min_radius_ = 0.05f;
   GLuint shadow_tex_ = 0, shadow_fbo_ = 0;
   RenderStats stats_;
 
