@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
+#include <type_traits>
 
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
@@ -385,14 +387,214 @@ std::optional<int> play_in_window(engine::World& world, const app::Options& opti
   return front.run();
 }
 
-bool save_headless_screenshot(const std::string& path) {
+namespace {
+
+// EGL, loaded when a headless run asks for a picture: a machine without it still runs headless.
+struct Egl {
+  using Display = void*;
+  using Config = void*;
+  using Context = void*;
+  using Surface = void*;
+  using Int = std::int32_t;
+  static constexpr Int none = 0x3038, surface_type = 0x3033, pbuffer_bit = 0x0001, renderable_type = 0x3040,
+                       es3_bit = 0x0040, red = 0x3024, green = 0x3023, blue = 0x3022, depth = 0x3025,
+                       major = 0x3098, minor = 0x30FB, es_api = 0x30A0, width = 0x3057, height = 0x3056,
+                       extensions = 0x3055, platform_surfaceless = 0x31DD;
+
+  void* lib = nullptr;
+  void* (*GetProcAddress)(const char*) = nullptr;
+  Display (*GetDisplay)(void*) = nullptr;
+  Display (*GetPlatformDisplay)(Int, void*, const Int*) = nullptr;
+  unsigned (*Initialize)(Display, Int*, Int*) = nullptr;
+  unsigned (*Terminate)(Display) = nullptr;
+  unsigned (*ChooseConfig)(Display, const Int*, Config*, Int, Int*) = nullptr;
+  unsigned (*BindAPI)(unsigned) = nullptr;
+  Context (*CreateContext)(Display, Config, Context, const Int*) = nullptr;
+  unsigned (*DestroyContext)(Display, Context) = nullptr;
+  Surface (*CreatePbufferSurface)(Display, Config, const Int*) = nullptr;
+  unsigned (*DestroySurface)(Display, Surface) = nullptr;
+  unsigned (*MakeCurrent)(Display, Surface, Surface, Context) = nullptr;
+  const char* (*QueryString)(Display, Int) = nullptr;
+  Int (*GetError)() = nullptr;
+
+  Display display = nullptr;
+  Context context = nullptr;
+  Surface surface = nullptr;
+
+  bool load(std::string& error) {
+    lib = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+      error = "EGL is not installed (libEGL.so.1)";
+      return false;
+    }
+    auto get = [this](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+      return fn != nullptr;
+    };
+    if (!(get(GetProcAddress, "eglGetProcAddress") && get(GetDisplay, "eglGetDisplay") &&
+          get(Initialize, "eglInitialize") && get(Terminate, "eglTerminate") && get(ChooseConfig, "eglChooseConfig") &&
+          get(BindAPI, "eglBindAPI") && get(CreateContext, "eglCreateContext") &&
+          get(DestroyContext, "eglDestroyContext") && get(CreatePbufferSurface, "eglCreatePbufferSurface") &&
+          get(DestroySurface, "eglDestroySurface") && get(MakeCurrent, "eglMakeCurrent") &&
+          get(QueryString, "eglQueryString") && get(GetError, "eglGetError"))) {
+      error = "the EGL library lacks the calls it needs";
+      return false;
+    }
+    get(GetPlatformDisplay, "eglGetPlatformDisplay");
+    return true;
+  }
+
+  /// An OpenGL ES 3.0 context made current without a window: on Mesa's surfaceless platform when
+  /// it has one, else on the default display; without a surface when the driver allows, else on a
+  /// small pbuffer (the picture goes to a framebuffer object either way).
+  bool open(std::string& error) {
+    const char* client = QueryString(nullptr, extensions);
+    if (GetPlatformDisplay && client && std::strstr(client, "EGL_MESA_platform_surfaceless"))
+      display = GetPlatformDisplay(platform_surfaceless, nullptr, nullptr);
+    Int major_v = 0, minor_v = 0;
+    if (!display || !Initialize(display, &major_v, &minor_v)) {
+      display = GetDisplay(nullptr);
+      if (!display || !Initialize(display, &major_v, &minor_v)) {
+        display = nullptr;
+        error = "EGL has no display to draw on (error " + hex(GetError()) + ")";
+        return false;
+      }
+    }
+    const Int with_pbuffer[] = {surface_type, pbuffer_bit, renderable_type, es3_bit, red, 8, green, 8, blue, 8, depth, 24, none};
+    const Int any_surface[] = {renderable_type, es3_bit, red, 8, green, 8, blue, 8, none};
+    Config config = nullptr;
+    Int count = 0;
+    bool pbuffer = ChooseConfig(display, with_pbuffer, &config, 1, &count) && count > 0;
+    if (!pbuffer && !(ChooseConfig(display, any_surface, &config, 1, &count) && count > 0)) {
+      error = "EGL offers no OpenGL ES 3.0 configuration";
+      return false;
+    }
+    if (!BindAPI(unsigned(es_api))) {
+      error = "EGL can't bind OpenGL ES";
+      return false;
+    }
+    const Int attributes[] = {major, 3, minor, 0, none};
+    context = CreateContext(display, config, nullptr, attributes);
+    if (!context) {
+      error = "EGL can't make an OpenGL ES 3.0 context (error " + hex(GetError()) + ")";
+      return false;
+    }
+    if (!MakeCurrent(display, nullptr, nullptr, context)) {
+      const Int size[] = {width, 16, height, 16, none};
+      surface = pbuffer ? CreatePbufferSurface(display, config, size) : nullptr;
+      if (!surface || !MakeCurrent(display, surface, surface, context)) {
+        error = "EGL can't make its context current (error " + hex(GetError()) + ")";
+        return false;
+      }
+    }
+    return true;
+  }
+
+  static std::string hex(Int v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%04X", unsigned(v));
+    return buf;
+  }
+
+  ~Egl() {
+    if (display) {
+      MakeCurrent(display, nullptr, nullptr, nullptr);
+      if (surface) DestroySurface(display, surface);
+      if (context) DestroyContext(display, context);
+      Terminate(display);
+    }
+    // The driver stays loaded: its threads and atexit handlers may outlive this call.
+  }
+};
+
+Egl* g_egl_for_lookup = nullptr;
+
+/// Draws the world's current frame (scene and interface) into an offscreen framebuffer of the
+/// screen's size; false with the reason when there is no GL to draw with.
+bool draw_offscreen(engine::World& world, std::vector<std::uint8_t>& rgb, int& width, int& height, std::string& error) {
+  Egl egl;
+  if (!egl.load(error) || !egl.open(error)) return false;
+  g_egl_for_lookup = &egl;
+  std::string missing;
+  bool loaded = gl::load(missing, [](const char* name) { return g_egl_for_lookup->GetProcAddress(name); });
+  g_egl_for_lookup = nullptr;
+  if (!loaded) {
+    error = "the OpenGL ES driver lacks " + missing;
+    return false;
+  }
+  gl::set_es(true);
   engine::Application& a = engine::app();
-  engine::Ref<engine::Camera> cam = engine::Camera::main();
-  engine::Color clear = cam.alive() ? cam->clear_color : engine::Color::black();
-  clear.a = 1;
-  engine::Texture t(a.screen_width(), a.screen_height(), engine::TextureFormat::rgb24);
-  t.fill(clear);
-  return write_png(path, t.width(), t.height(), t.pixels());
+  width = std::max(a.screen_width(), 1);
+  height = std::max(a.screen_height(), 1);
+
+  GLuint fbo = 0, colour = 0, depth = 0;
+  gl::GenFramebuffers(1, &fbo);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
+  gl::GenRenderbuffers(1, &colour);
+  gl::BindRenderbuffer(GL_RENDERBUFFER, colour);
+  gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+  gl::GenRenderbuffers(1, &depth);
+  gl::BindRenderbuffer(GL_RENDERBUFFER, depth);
+  gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+  bool ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (!ok) error = "the offscreen framebuffer is incomplete";
+  if (ok) {
+    WindowOptions options;
+    options.width = width;
+    options.height = height;
+    options.sound = false;
+    FrontEnd::Impl m(world, options);
+    try {
+      m.pixel_w = m.window_w = width;
+      m.pixel_h = m.window_h = height;
+      m.textures = std::make_unique<TextureCache>();
+      m.scene = std::make_unique<SceneRenderer>(*m.textures);
+      m.batch = std::make_unique<UiBatch>();
+      m.fonts = std::make_unique<Fonts>(*m.batch, m.options.font_folder);
+      m.painter = std::make_unique<UiPainter>(*m.batch, *m.fonts, *m.textures);
+      m.overlay = std::make_unique<Overlay>(*m.batch, *m.fonts);
+      m.input->set_screen(width, height, width, height);
+      m.input->begin_frame(world);
+      while (gl::GetError() != GL_NO_ERROR) {
+      }
+      m.draw();
+      gl::Finish();
+      ok = read_back_buffer(width, height, rgb);
+      if (!ok) error = "the drawn frame could not be read";
+    } catch (const std::exception& e) {
+      ok = false;
+      error = e.what();
+    }
+    // Everything GL goes while the context is still current.
+    m.painter.reset();
+    m.overlay.reset();
+    m.fonts.reset();
+    m.batch.reset();
+    m.scene.reset();
+    m.textures.reset();
+  }
+  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl::DeleteRenderbuffers(1, &colour);
+  gl::DeleteRenderbuffers(1, &depth);
+  gl::DeleteFramebuffers(1, &fbo);
+  return ok;
+}
+
+}  // namespace
+
+bool save_headless_screenshot(const std::string& path) {
+  std::vector<std::uint8_t> rgb;
+  int width = 0, height = 0;
+  std::string error;
+  if (!draw_offscreen(engine::world(), rgb, width, height, error)) {
+    // A flat picture would pass for a drawn one; better none and a reason.
+    std::fprintf(stderr, "citydrive: can't draw the screenshot without a display: %s; %s was not written\n",
+                 error.c_str(), path.c_str());
+    return false;
+  }
+  return write_png(path, width, height, rgb);
 }
 
 }  // namespace app::window

@@ -74,8 +74,10 @@ class FrontEnd {
   /// Window points to pixels (they differ on dense screens).
   float pixels_per_point() const;
 
- private:
+ /// The window's state; also used without a window for the headless screenshot.
   struct Impl;
+
+ private:
   std::unique_ptr<Impl> impl_;
 };
 
@@ -84,7 +86,8 @@ class FrontEnd {
 /// and none was asked for).
 std::optional<int> play_in_window(engine::World& world, const app::Options& options);
 
-/// The headless frame (the main camera's clear colour at the screen's size) as a PNG.
+/// The world's frame drawn without a display (through EGL, offscreen) as a PNG of the screen's
+/// size. Where no GL can be had: false, a message on stderr, and no file.
 bool save_headless_screenshot(const std::string& path);
 
 }  // namespace app::window
