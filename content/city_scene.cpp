@@ -107,7 +107,11 @@ void build(World& w) {
   gc.controlMode = ControlMode::touch;  // the character climbs out after get-out
   gc.Objective = "Walk to the taxi parked across the street and get in.";
   gc.Objective2 = "Pick a vehicle at the kerb and start its mission.";
-  for (int i = 0; i < 8; ++i) gc.AudioClips.push_back(engine::make_clip("clip " + std::to_string(i), 0.5f));
+  // Entries 6 and 7 are played at get-in and get-out; the front end makes each sound like its name.
+  for (int i = 0; i < 8; ++i)
+    gc.AudioClips.push_back(i == 6   ? engine::make_clip("get in", 1.0f)
+                            : i == 7 ? engine::make_clip("get out", 1.0f)
+                                     : engine::make_clip("clip " + std::to_string(i), 0.5f));
   gc.ButtonClick.push_back(engine::make_clip("click", 0.05f));
   gc.GameAudioScre = Ref<engine::AudioSource>(w.create_object("GameAudio", &control).add_component<engine::AudioSource>());
   gc.myImage = engine::make_solid_sprite("unlocked icon", rgb(60, 200, 90));

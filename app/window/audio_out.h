@@ -19,9 +19,17 @@ namespace app::window {
 
 using Samples = std::shared_ptr<const std::vector<float>>;
 
-/// A stand-in sound for a clip with no file: chosen by its name (clicks tick, doors thump, other
-/// names get a short note of their own), as long as the clip.
+/// The sound of a clip with no file, made from its name and as long as the clip: clicks tick, a
+/// door opening unlatches and swings, one closing thumps, getting in and out steps and shuts the
+/// door, music ("menu" in the name for the menu's) plays a looping tune, sirens wail, engines and
+/// rotors hum and chop in loops, chimes ring, splashes rush, pick-ups chirp; any other name gets a
+/// short note of its own.
 std::vector<float> placeholder_tone(const engine::AudioClip& clip, int rate);
+
+/// A car engine at idle, looping without a seam.
+std::vector<float> engine_note(int rate, float seconds = 1);
+/// The playback rate of a car's engine note at that road speed (km/h): 1 at rest, rising with speed.
+float engine_note_pitch(float speed_kmh);
 
 /// Mono voices mixed to interleaved stereo. Not locked: the owner locks around calls.
 class Mixer {
@@ -31,6 +39,8 @@ class Mixer {
   void set_rate(int rate) { rate_ = rate; }
 
   std::uint64_t play(Samples samples, float gain, float pitch, bool loop);
+  /// The voice's playback rate; 0 for a voice that has ended.
+  float pitch(std::uint64_t voice) const;
   void set(std::uint64_t voice, float gain, float pitch, bool paused);
   void stop(std::uint64_t voice);
   bool playing(std::uint64_t voice) const;
@@ -68,6 +78,8 @@ class AudioOut {
 
   /// For tests without a device: the mixer the device would pull from.
   Mixer& mixer() { return mixer_; }
+  /// The engine-note voice of a car, 0 while it has none.
+  std::uint64_t engine_voice(const engine::Object& car) const;
 
  private:
   Samples samples_for(const engine::AudioClipRef& clip);
@@ -84,6 +96,10 @@ class AudioOut {
     float volume;
   };
   std::vector<Tracked> tracked_;
+  /// Engine notes: each running car's looping voice.
+  void update_engines(engine::World& world, float listener, bool paused);
+  Samples engine_samples_;
+  std::vector<std::pair<engine::Ref<engine::Object>, std::uint64_t>> engines_;
   std::map<const engine::AudioClip*, std::pair<std::weak_ptr<const engine::AudioClip>, Samples>> cache_;
 };
 
