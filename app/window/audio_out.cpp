@@ -127,7 +127,7 @@ void music(std::vector<float>& s, Synth& x, bool level) {
     float v = 0;
     // Bass on every beat (a level's on every half beat).
     float bass_phase = level ? std::fmod(beats * 2, 1.0f) : in_beat;
-    v += 0.30f * tri(midi(root - 12) * x.t(i)) * std::exp(-bass_phase * 3);
+    v += 0.30f * std::sin(two_pi * midi(root - 12) * x.t(i)) * std::exp(-bass_phase * 3);
     // The chord, held softly.
     for (int n : {0, third, 7}) v += 0.07f * (level ? saw(midi(root + 12 + n) * x.t(i)) * 0.6f : std::sin(two_pi * midi(root + 12 + n) * x.t(i)));
     // The tune: a note each beat (half beat in a level), plucked.
@@ -168,15 +168,13 @@ std::vector<float> engine_note(int rate, float seconds) {
   // An engine at idle: firing pulses at 40 Hz with their harmonics and a little roughness, one
   // second long in whole cycles so it loops; the pitch of its voice follows the car's speed.
   std::vector<float> s(std::size_t(std::max(seconds, 0.1f) * float(rate)));
-  Synth x(rate, 77);
-  const float cycles = std::round(40.0f * float(s.size()) / float(rate));
-  float low = 0;
+  const float cycles = std::round(10.0f * float(s.size()) / float(rate)) * 4;  // a multiple of four
   loop_fill(s, [&](float u) {
     float p = u * cycles;
-    low += (x.noise() - low) * 0.02f;
     float pulse = std::exp(-6.0f * (p - std::floor(p)));  // a firing, then the next
-    return 0.45f * (0.6f * pulse - 0.25f + 0.35f * std::sin(two_pi * p) + 0.2f * std::sin(two_pi * 0.5f * p) +
-                    0.15f * saw(2 * p) + 0.6f * low);
+    // Every other firing and every fourth a little different: the lope of a real engine.
+    return 0.45f * (0.6f * pulse - 0.1f + 0.35f * std::sin(two_pi * p) + 0.2f * std::sin(two_pi * 0.5f * p) +
+                    0.12f * std::sin(two_pi * 0.25f * p) + 0.15f * saw(2 * p + 0.5f));
   });
   return s;
 }
