@@ -514,6 +514,7 @@ Egl* g_egl_for_lookup = nullptr;
 bool draw_offscreen(engine::World& world, std::vector<std::uint8_t>& rgb, int& width, int& height, std::string& error) {
   Egl egl;
   if (!egl.load(error) || !egl.open(error)) return false;
+  keep_libraries_loaded();
   g_egl_for_lookup = &egl;
   std::string missing;
   bool loaded = gl::load(missing, [](const char* name) { return g_egl_for_lookup->GetProcAddress(name); });

@@ -200,8 +200,8 @@ uniform float u_shadow_texel;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
-out vec4 v_color;
-out vec3 v_emission;
+flat out vec4 v_color;  // one per shape: no need to interpolate
+flat out vec3 v_emission;
 out vec3 v_shadow;
 void main() {
   mat4 model = mat4(i_m0, i_m1, i_m2, i_m3);
@@ -224,8 +224,8 @@ const char* scene_fs = R"(
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
-in vec4 v_color;
-in vec3 v_emission;
+flat in vec4 v_color;
+flat in vec3 v_emission;
 in vec3 v_shadow;
 uniform sampler2D u_tex;
 uniform float u_use_tex;
