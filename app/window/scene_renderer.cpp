@@ -239,18 +239,17 @@ uniform vec3 u_fog_color;
 uniform float u_fog_density;
 uniform float u_shadow_on;
 uniform highp sampler2DShadow u_shadow_map;
-uniform float u_shadow_step;
 out vec4 o_color;
 float sunlit() {
   if (u_shadow_on < 0.5) return 1.0;
   vec3 p = v_shadow;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   // One filtered tap: the sampler compares the four nearest texels and blends them.
-  float s = 4.0 * texture(u_shadow_map, p);
+  float s = texture(u_shadow_map, p);
   // Fades out toward the edge of the shadowed area instead of stopping at a line.
   vec2 e = min(p.xy, 1.0 - p.xy);
   float edge = clamp(min(e.x, e.y) * 20.0, 0.0, 1.0);
-  return mix(1.0, s * 0.25, edge);
+  return mix(1.0, s, edge);
 }
 void main() {
   vec4 base = v_color;
@@ -719,7 +718,6 @@ void SceneRenderer::draw_items(const View& v, bool fog, const engine::RenderSett
   gl::UniformMatrix4fv(u_.shadow_vp, 1, GL_FALSE, glm::value_ptr(shadow_vp));
   gl::Uniform1f(u_.shadow_texel, 2 * shadow_half_extent / float(shadow_size_) * 1.5f);
   gl::Uniform1f(u_.shadow_on, shadowed ? 1.0f : 0.0f);
-  gl::Uniform1f(gl::GetUniformLocation(program_, "u_shadow_step"), 1.0f / float(shadow_size_));
   gl::Uniform3f(u_.light_dir, sun.dir.x, sun.dir.y, sun.dir.z);
   glm::vec3 light = sun.on ? sun.color : glm::vec3(0);
   gl::Uniform3f(u_.light_color, light.x, light.y, light.z);
@@ -813,6 +811,7 @@ void SceneRenderer::draw_minimap(engine::World& world, const engine::Minimap& ma
   // The frame's renderers were just gathered for the main view.
   if (collected_world_ != &world || collected_frame_ != world.time().frame) collect(world);
   const RenderStats main = stats_;
+  const std::vector<const engine::Renderer*> main_order = transparent_order_;
   const glm::mat4 vp = v.projection * v.view;
   staging_.clear();
   batch_opaque(vp, false, opaque_batches_);
@@ -841,6 +840,7 @@ void SceneRenderer::draw_minimap(engine::World& world, const engine::Minimap& ma
   const int calls = stats_.draw_calls;
   stats_ = main;
   stats_.draw_calls = calls;
+  transparent_order_ = main_order;
 }
 
 }  // namespace app::window
