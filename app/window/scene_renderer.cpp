@@ -524,8 +524,8 @@ void SceneRenderer::batch_opaque(const glm::mat4& view_proj, bool shadow_pass, s
       float size = it.radius * half_height / std::max(distance, 1e-3f);
       if (size < 0.0015f && !flat) continue;
       if (size > 0.04f) mesh = it.mesh;
-    } else if (shadow_pass && it.radius < shadow_min_radius_) {
-      continue;  // smaller than the shadow map's texels
+    } else if (shadow_pass ? it.radius < shadow_min_radius_ : it.radius < min_flat_radius_) {
+      continue;  // smaller than the shadow map's texels, or than the minimap's pixels
     }
     // Nearest first, and of the flat ones the highest first (a road over the grass), so that
     // hidden pixels fail the depth test instead of being shaded twice.
@@ -811,6 +811,9 @@ void SceneRenderer::draw_minimap(engine::World& world, const engine::Minimap& ma
   // The frame's renderers were just gathered for the main view.
   if (collected_world_ != &world || collected_frame_ != world.time().frame) collect(world);
   const RenderStats main = stats_;
+  // A top-down map shows streets and buildings; what is smaller than a couple of its pixels is
+  // left out.
+  min_flat_radius_ = 2 * half_extent / std::max(rect.width, 1.0f);
   const std::vector<const engine::Renderer*> main_order = transparent_order_;
   const glm::mat4 vp = v.projection * v.view;
   staging_.clear();
@@ -834,6 +837,7 @@ void SceneRenderer::draw_minimap(engine::World& world, const engine::Minimap& ma
   }
   gl::Disable(GL_CULL_FACE);
   gl::Disable(GL_DEPTH_TEST);
+  min_flat_radius_ = 0;
   gl::Disable(GL_SCISSOR_TEST);
   gl::Viewport(0, 0, width, height);
   // The frame's figures stay the main view's, plus the minimap's calls.

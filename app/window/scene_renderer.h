@@ -140,6 +140,7 @@ class SceneRenderer {
   bool shadows_ = true;
   int shadow_size_ = 1024;
   float shadow_min_radius_ = 0.05f;
+  float min_flat_radius_ = 0;  ///< in a flat view other than the sun's, smaller shapes are left out
   GLuint shadow_tex_ = 0, shadow_fbo_ = 0;
   RenderStats stats_;
 
