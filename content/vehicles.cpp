@@ -6,6 +6,7 @@
 #include "content/craft_flight.h"
 #include "content/crop_field.h"
 #include "content/kit.h"
+#include "content/vehicle_handling.h"
 #include "engine/audio.h"
 #include "engine/packages/car_controller.h"
 #include "engine/packages/spline_walker.h"
@@ -91,18 +92,14 @@ void drivable_car(World& w, Object& root, int n) {
   const Model& m = models[n];
   root.set_tag("Player");
   // Where a car starts unless its level places it: the southbound end of the main street, heading north.
-  root.set_local_position({-3, m.size.y * 0.5f + 0.3f, -75});
+  root.set_local_position({-3, handling::ride_height(n, m.size) + 0.05f, -75});
   kit::draw(root, engine::Renderer::Shape::box, m.size, m.color);
   root.add_component<engine::BoxCollider>().set_size(m.size);
   auto& body = root.add_component<engine::Rigidbody>();
-  body.set_mass(n == 3 ? 6000.0f : 1200.0f);
-  body.set_center_of_mass({0, -0.4f, 0});
-  // Wheels under this model's own body, so tall ones (tractor, bus, jeep) stand on them too.
-  engine::CarTuning& wheels = root.add_component<engine::CarController>().tuning;
-  wheels.wheel_y = -m.size.y * 0.5f + 0.55f;
-  wheels.half_track = m.size.x * 0.5f - 0.2f;
-  wheels.front_z = m.size.z * 0.3f;
-  wheels.rear_z = -m.size.z * 0.3f;
+  // Wheels, springs, drive and steering of this vehicle's kind, fitted to its own body.
+  engine::CarTuning& tuning = root.add_component<engine::CarController>().tuning;
+  handling::apply(n, m.size, tuning);
+  body.set_mass(tuning.mass);
   // A tenth of the usual downforce: more pins our springs to their stops at town speeds.
   root.add_component<HandleTyreGrip>().downforce = 5500;
   auto& cc = root.add_component<CarComponents>();
@@ -138,7 +135,7 @@ void drivable_craft(World& w, Object& root, int n) {
   kit::box(w, "Wings", &root, {0, 0, 0}, {m.size.x * 3, 0.3f, m.size.z * 0.3f}, m.color, false);
   root.add_component<engine::BoxCollider>().set_size(m.size);
   root.add_component<engine::Rigidbody>().set_kinematic(true);
-  root.add_component<CraftFlight>();
+  handling::apply(n, root.add_component<CraftFlight>());
   root.add_component<CarComponents>().index = n;
 }
 

@@ -129,6 +129,9 @@ void CarController::step(float dt) {
   }
   if (grounded_ > 0) {
     const float share = 1.0f / float(grounded_);
+    // The springs are tuned for the car's own mass; a body made lighter or heavier (the flying car
+    // in the air) rides on them the same way instead of being thrown off or pressed flat.
+    const float sprung = t.mass > 0 ? rb->mass() / t.mass : 1.0f;
     const float steer_rad = steer_deg_ * 3.14159265f / 180.0f;
     for (std::size_t i = 0; i < wheels.size(); ++i) {
       const Contact& c = contacts[i];
@@ -137,7 +140,8 @@ void CarController::step(float dt) {
       const btVector3 vp = body->getVelocityInLocalPoint(rel);
       // Spring and damper along the car's up, never pulling.
       const float closing = float(vp.dot(up));
-      const float spring = std::max(0.0f, t.suspension_stiffness * c.compression - t.suspension_damping * closing);
+      const float spring =
+          sprung * std::max(0.0f, t.suspension_stiffness * c.compression - t.suspension_damping * closing);
       const float load = spring * dt;
       body->applyImpulse(up * load, rel);
 
