@@ -136,7 +136,16 @@ void drivable_craft(World& w, Object& root, int n) {
   root.add_component<engine::BoxCollider>().set_size(m.size);
   root.add_component<engine::Rigidbody>().set_kinematic(true);
   handling::apply(n, root.add_component<CraftFlight>());
-  root.add_component<CarComponents>().index = n;
+  auto& cc = root.add_component<CarComponents>();
+  cc.index = n;
+  if (n == 4) {
+    // Parked on its level's strip, the cargo plane lowers its tail ramp for the car it carries.
+    Object& ramp = kit::node(w, "CargoRamp", &root, {0, -m.size.y * 0.5f + 0.2f, -m.size.z * 0.5f - 1.5f}, {-15, 0, 0});
+    ramp.set_active(false);
+    kit::draw(ramp, engine::Renderer::Shape::box, {2.8f, 0.2f, 3.2f}, rgb(110, 110, 120));
+    ramp.add_component<CraftParking>();
+    cc.Parkobj = engine::Ref<Object>(ramp);
+  }
 }
 
 // The parked copy: no rigid body, a handle trigger beside the driver's door, the door, the seat.
