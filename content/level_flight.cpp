@@ -1,6 +1,6 @@
 // The flight levels of the craft (vehicles 4, 8 and 9): the craft starts in the air outside the
-// city, passes over a lake, and lands on an airstrip; touching down on the strip completes the
-// level, touching the lake fails it.
+// city, passes a lake beside its way, and lands on an airstrip; touching down on the strip
+// completes the level, touching the lake fails it.
 #include <cmath>
 #include <memory>
 #include <string>
@@ -24,6 +24,7 @@ struct FlightLayout {
   glm::vec3 start;      // in the air
   float heading;        // degrees about the vertical, 0 = north
   float lake_at;        // metres along the heading from the start
+  float lake_side;      // and to the right of the line (left when negative): off the straight way
   float strip_at;       // where the airstrip begins
   const char* objective;
 };
@@ -38,7 +39,9 @@ glm::vec3 along(const FlightLayout& s, float metres, float height) {
 void flight_level(World& w, Object& root, const FlightLayout& s) {
   Object& start = kit::node(w, "StartPoint", &root, s.start, {0, s.heading, 0});
 
-  Object& lake = kit::node(w, "WaterPlane", &root, along(s, s.lake_at, 0.05f), {0, s.heading, 0});
+  const float r = glm::radians(s.heading);
+  const glm::vec3 right{std::cos(r), 0, -std::sin(r)};
+  Object& lake = kit::node(w, "WaterPlane", &root, along(s, s.lake_at, 0.05f) + right * s.lake_side, {0, s.heading, 0});
   lake.set_layer(kit::layer_markers);
   kit::draw(lake, engine::Renderer::Shape::box, {70, 0.1f, 60}, rgb(30, 90, 170));
   kit::trigger(lake, {70, 8, 60}, {0, 3, 0});  // the craft flies no lower than 2 units
@@ -149,11 +152,12 @@ void cargo_parts(World& w, Object& root, const FlightLayout& s) {
 
 void add_flight_levels(World& world) {
   static const FlightLayout layouts[] = {
-      {"Levels/CargoLevel", {-150, 40, -150}, 90, 90, 210,
-       "Fly the cargo plane east past the lake and land it on the airstrip. Hold the dive to touch down."},
-      {"Levels/CraftLevel", {0, 40, -160}, 0, 90, 210,
-       "Take the craft north over the city's lake and set it down on the far airstrip."},
-      {"Levels/JetLevel", {160, 50, 150}, 270, 110, 230,
+      {"Levels/CargoLevel", {-150, 40, -150}, 90, 90, -55, 210,
+       "Fly the cargo plane east past the lake and land it on the airstrip. Then drive the car it brought "
+       "through the gate into the hangar."},
+      {"Levels/CraftLevel", {0, 40, -160}, 0, 90, 60, 210,
+       "Take the craft north past the city's lake and set it down on the far airstrip."},
+      {"Levels/JetLevel", {160, 50, 150}, 270, 110, -55, 230,
        "Bring the jet in from the east, stay clear of the lake and land on the airstrip."},
   };
   for (const FlightLayout& s : layouts)
