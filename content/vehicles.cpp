@@ -158,10 +158,14 @@ void parked_copy(World& w, Object& root, int n) {
 
   float half = m.size.x * 0.5f;
   float front = m.size.z * 0.25f;
-  Object& handle = kit::node(w, "HandleTrigger", &root, {-half - 0.9f, -m.size.y * 0.5f + 0.9f, front}, {0, 90, 0});
+  // The long ones (bus, cargo plane, jet) board on their right, the side that faces the street the
+  // character comes along; a walk round to their far side would be a long way past the next ones.
+  const float side = m.size.z > 6 ? 1.0f : -1.0f;
+  Object& handle = kit::node(w, "HandleTrigger", &root, {side * (half + 0.9f), -m.size.y * 0.5f + 0.9f, front},
+                             {0, -90 * side, 0});
   handle.set_tag("HandleTrigger");
   kit::trigger(handle, {1.6f, 2.0f, 1.6f});
-  Object& door = kit::node(w, "Door", &root, {-half - 0.05f, 0.1f, front + 0.6f});
+  Object& door = kit::node(w, "Door", &root, {side * (half + 0.05f), 0.1f, front + 0.6f});
   kit::draw(door, engine::Renderer::Shape::box, {0.1f, m.size.y * 0.6f, 1.2f}, rgb(30, 30, 30)).offset = {0, 0, -0.6f};
   Object& seat = kit::node(w, "SitPoint", &root, {-half + 0.5f, -m.size.y * 0.5f + 0.4f, front});
   cc.handleTrigger = engine::Ref<Object>(handle);
