@@ -151,9 +151,9 @@ void CarController::step(float dt) {
     // The springs are tuned for the car's own mass; a body made lighter or heavier (the flying car
     // in the air) rides on them the same way instead of being thrown off or pressed flat.
     const float sprung = t.mass > 0 ? rb->mass() / t.mass : 1.0f;
-    std::vector<std::pair<btVector3, btVector3>> tyre;  // impulse and where it acts
-    tyre.reserve(wheels.size());
     const float steer_rad = steer_deg_ * 3.14159265f / 180.0f;
+    // Every wheel reads the same velocities, springs first, then the tyres, so the order the wheels
+    // are visited in pulls the car to no side.
     std::vector<float> loads(wheels.size(), 0.0f);
     for (std::size_t i = 0; i < wheels.size(); ++i) {
       const Contact& c = contacts[i];
@@ -167,6 +167,8 @@ void CarController::step(float dt) {
     }
     for (std::size_t i = 0; i < wheels.size(); ++i)
       if (contacts[i].hit) body->applyImpulse(up * loads[i], contacts[i].point - com);
+    std::vector<std::pair<btVector3, btVector3>> tyre;  // impulse and where it acts
+    tyre.reserve(wheels.size());
     for (std::size_t i = 0; i < wheels.size(); ++i) {
       const Contact& c = contacts[i];
       if (!c.hit) continue;
@@ -200,8 +202,6 @@ void CarController::step(float dt) {
       const btVector3 at = rel - up * (rel.dot(up) * (1.0f - t.roll_influence));
       tyre.push_back({wf * j_long + ws * j_lat, at});
     }
-    // Every wheel reads the same velocities, so the order the wheels are visited in pulls the car
-    // to no side.
     for (const auto& [impulse, at] : tyre) body->applyImpulse(impulse, at);
   }
   // Speed limits by rescaling, and never a broken velocity.

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iostream>
 #include <string>
 
 #include "engine/input.h"
@@ -54,11 +53,6 @@ TEST_P(StuntCourse, FullThrottleFromTheStartClearsEveryPitToTheFinish) {
     engine::input().set_axis("Horizontal", std::clamp(-0.3f * off - 2 * heading, -1.0f, 1.0f));
     world.run_seconds(0.1);
     finished = !finish.get_component<engine::BoxCollider>()->enabled();
-    if (std::getenv("COURSE_TRACE")) {
-      engine::Object& car = engine::vehicle_manager().active_player_vehicle()->object();
-      std::cerr << i * 0.1 << " " << car.position().x << " " << car.position().y << " " << car.position().z << " "
-                << engine::vehicle_manager().active_player_vehicle()->speed << "\n";
-    }
   }
   EXPECT_TRUE(finished) << "across the finish within " << c.seconds << " s";
   EXPECT_EQ(c.n == 7 ? fail_touches<CarStunt>() : fail_touches<JeepLevel>(), 0) << "no pit touched";

@@ -46,7 +46,7 @@ struct Road {
     glm::vec3 v = car->rigidbody()->velocity();
     return std::hypot(v.x, v.z);
   }
-  /// Frames of full throttle until the car does `kmh`; -1 when it doesn't within `seconds`.
+  /// Seconds of full throttle until the car does `kmh`; -1 when it doesn't within `seconds`.
   float seconds_to(float kmh, float seconds) {
     engine::input().set_axis("Vertical", 1);
     for (int i = 1; i <= int(seconds / 0.02f); ++i) {
