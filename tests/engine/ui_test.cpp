@@ -296,6 +296,17 @@ TEST_F(UiSteps, APressUnderAPanelIsRefusedAndNamesThePanel) {
   EXPECT_EQ(j, (Journal{"Pause 1", "Pause 1"}));
 }
 
+TEST_F(UiSteps, WhatAFrontEndDrawsOverTheCanvasesTakesTheTap) {
+  button("ResetButton", {100, 100, 200, 80}, "Pause", 1);
+  std::vector<engine::Cover> covers{{{0, 120, 1920, 50}, "Test Ad: banner"}};
+  engine::ui().set_covers([&] { return covers; });
+  EXPECT_EQ(play("press Menu.Pause 1"), 1);
+  EXPECT_TRUE(said("the tap at ResetButton's centre lands on Test Ad: banner")) << err;
+  covers.front().rect.y = 200;  // moved clear of the button
+  EXPECT_EQ(play("press Menu.Pause 1"), 0) << err;
+  EXPECT_EQ(j, (Journal{"Pause 1"}));
+}
+
 TEST_F(UiSteps, APressGoesToTheCopyThatShowsAndATextOnTheButtonIsPartOfIt) {
   button("Covered", {100, 100, 100, 100}, "GetInVehicle");
   panel("Cover", {100, 100, 100, 100});
