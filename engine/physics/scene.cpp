@@ -658,6 +658,15 @@ void send(World& world, Phase phase, const Pair& p) {
 
 }  // namespace
 
+int Scene::add_entry_watch(EntryWatch watch) {
+  entry_watches_.emplace_back(next_watch_, std::move(watch));
+  return next_watch_++;
+}
+
+void Scene::remove_entry_watch(int id) {
+  std::erase_if(entry_watches_, [id](const auto& w) { return w.first == id; });
+}
+
 void Scene::deliver(World& world) {
   const std::int64_t step = step_count_;
   std::vector<Pair> exits = std::move(deferred_exits_);
@@ -691,8 +700,21 @@ void Scene::deliver(World& world) {
     }
   }
   const std::size_t count = pairs_.size();
-  for (std::size_t i = 0; i < count; ++i)
-    if (pairs_[i].fresh) send(world, Phase::enter, pairs_[i]);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!pairs_[i].fresh) continue;
+    if (pairs_[i].trigger && !entry_watches_.empty()) {
+      Collider* a = pairs_[i].a.try_get();
+      Collider* b = pairs_[i].b.try_get();
+      if (a && b && live(*a) && live(*b)) {
+        const auto watches = entry_watches_;  // a watch may remove itself
+        for (const auto& [id, watch] : watches) {
+          if (a->is_trigger()) watch(*a, *b);
+          if (b->is_trigger()) watch(*b, *a);
+        }
+      }
+    }
+    send(world, Phase::enter, pairs_[i]);
+  }
   for (std::size_t i = 0; i < count; ++i) {
     send(world, Phase::stay, pairs_[i]);
     pairs_[i].fresh = false;
