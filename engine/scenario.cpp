@@ -33,7 +33,14 @@ bool parse_bool(const std::string& word) {
   throw StepFailed("expected true or false, not \"" + word + "\"");
 }
 
+std::map<std::string, StepHandler, std::less<>>& expectations() {
+  static std::map<std::string, StepHandler, std::less<>> r;
+  return r;
+}
+
 }  // namespace
+
+void register_expectation(std::string what, StepHandler handler) { expectations()[std::move(what)] = std::move(handler); }
 
 std::string Step::rest(std::size_t words) const {
   std::string_view t = text;
@@ -205,6 +212,8 @@ void register_core_steps() {
       bool seen = r.log().contains(text);
       r.expect(what == "log" ? seen : !seen,
                std::string(seen ? "a log line contains \"" : "no log line contains \"") + text + "\"", s.line);
+    } else if (auto it = expectations().find(what); it != expectations().end()) {
+      it->second(r, s);
     } else {
       throw StepFailed("unknown expectation \"" + what + "\"");
     }

@@ -337,6 +337,17 @@ void register_travel_steps() {
   register_step("walk-to", [](Runner& r, const Step& s) { travel(r, s, Mode::walk); });
   register_step("drive-to", [](Runner& r, const Step& s) { travel(r, s, Mode::drive); });
   register_step("fly-to", [](Runner& r, const Step& s) { travel(r, s, Mode::fly); });
+  register_expectation("near", [](Runner& r, const Step& s) {
+    if (s.args.size() != 3) throw StepFailed("expected: expect near NAME METRES");
+    const double metres = s.number_arg(2);
+    Object* player = vehicle_manager().player_object().try_get();
+    if (!player) throw StepFailed("the player controls nothing");
+    Ref<Object> target = r.world().find(s.arg(1));
+    if (!target.alive()) target = r.world().find_including_inactive(s.arg(1));
+    if (!target.alive()) throw StepFailed("no object \"" + s.arg(1) + "\"");
+    const float d = glm::distance(player->position(), target->position());
+    r.expect(d <= metres, "\"" + player->name() + "\" is " + fixed1(d) + " m from \"" + s.arg(1) + "\"", s.line);
+  });
 }
 
 }  // namespace engine::scenario
