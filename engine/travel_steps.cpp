@@ -222,6 +222,7 @@ void travel(Runner& r, const Step& s, Mode mode) {
   auto release = [&] {
     in.set_axis("Horizontal", 0);
     in.set_axis("Vertical", 0);
+    if (mode == Mode::fly) in.set_axis("Jump", 0);
   };
 
   for (int frame = 0;; ++frame) {
@@ -286,7 +287,14 @@ void travel(Runner& r, const Step& s, Mode mode) {
     } else {
       const float alpha = bearing(*player, aim);
       in.set_axis("Horizontal", std::clamp(glm::degrees(alpha) / 30.0f, -1.0f, 1.0f));
-      in.set_axis("Vertical", std::clamp((aim.y - pos.y) / 10.0f, -1.0f, 1.0f));
+      if (body && !body->is_kinematic()) {
+        // Flown by forces (a helicopter): "Vertical" pushes forward, "Jump" lifts.
+        in.set_axis("Vertical", std::clamp(std::cos(alpha), 0.0f, 1.0f) * std::clamp(dist / 20.0f, 0.3f, 1.0f));
+        in.set_axis("Jump", pos.y < aim.y ? 1.0f : 0.0f);
+      } else {
+        // On rails (a plane): always forward, "Vertical" climbs and dives.
+        in.set_axis("Vertical", std::clamp((aim.y - pos.y) / 10.0f, -1.0f, 1.0f));
+      }
       throttle = 1;
     }
 
@@ -315,8 +323,7 @@ void travel(Runner& r, const Step& s, Mode mode) {
   }
 
   // Hands off, and a car braked to rest as a driver would before doing anything else.
-  in.set_axis("Horizontal", 0);
-  in.set_axis("Vertical", 0);
+  release();
   if (mode == Mode::drive)
     for (double t0 = time().now; time().now - t0 < 3;) {
       CarController* c = car.try_get();
