@@ -33,6 +33,19 @@ class TestCraft : public engine::Behaviour<TestCraft> {
   }
 };
 
+// A craft flown by its body, as the helicopters are: "Vertical" pushes forward, "Jump" lifts and
+// without it the craft sinks, "Horizontal" turns.
+class TestHelicopter : public engine::Behaviour<TestHelicopter> {
+ public:
+  void fixed_update() override {
+    Rigidbody& rb = *get_component<Rigidbody>();
+    const engine::Input& in = engine::input();
+    const glm::vec3 push = object().forward() * std::max(0.0f, in.axis("Vertical")) * 15.0f;
+    rb.set_velocity(push + glm::vec3(0, in.axis("Jump") > 0 ? 4.0f : -2.0f, 0));
+    rb.set_angular_velocity({0, in.axis("Horizontal") * 1.5f, 0});
+  }
+};
+
 struct Streets : PhysicsWorld {
   Streets() {
     wall("Road", {0, -0.5f, 0}, {600, 1, 600});
@@ -175,6 +188,23 @@ TEST(Travel, WalkAxesAndDirectionsAreInverses) {
   cam.set_euler_angles({0, 90, 0});
   const glm::vec3 fwd = walk.walk_direction({0, 1});
   EXPECT_NEAR(fwd.x, 1, 1e-4f) << "forward on the stick walks where the camera faces";
+}
+
+TEST(Travel, AHelicopterFliesToACheckpointByPushLiftAndTurn) {
+  Streets s;
+  Object& heli = s.world.create_object("Helicopter");
+  heli.set_position({0, 20, 0});
+  heli.add_component<engine::BoxCollider>().set_size({2, 2, 5});
+  auto& rb = heli.add_component<Rigidbody>();
+  rb.set_use_gravity(false);
+  rb.set_rotation_lock({true, false, true});
+  heli.add_component<TestHelicopter>();
+  engine::vehicle_manager().set_player_craft(heli);
+  s.trigger("Check", {50, 35, -40}, 6).set_tag("AirChecks");
+
+  EXPECT_EQ(s.play("fly-to tag:AirChecks 30\nexpect near Check 9\n"), 0) << s.errors;
+  EXPECT_EQ(engine::input().axis("Jump"), 0) << "let go of the lift";
+  EXPECT_EQ(engine::input().axis("Vertical"), 0);
 }
 
 TEST(Travel, ACraftFliesToARingAndGotoMovesTheCraftNotTheWalker) {
