@@ -16,6 +16,11 @@ std::map<std::string, StepHandler, std::less<>>& registry() {
   return r;
 }
 
+std::map<std::string, StepHandler, std::less<>>& expectations() {
+  static std::map<std::string, StepHandler, std::less<>> r;
+  return r;
+}
+
 std::string trim(std::string_view s) {
   auto b = s.find_first_not_of(" \t\r");
   if (b == std::string_view::npos) return {};
@@ -33,14 +38,7 @@ bool parse_bool(const std::string& word) {
   throw StepFailed("expected true or false, not \"" + word + "\"");
 }
 
-std::map<std::string, StepHandler, std::less<>>& expectations() {
-  static std::map<std::string, StepHandler, std::less<>> r;
-  return r;
-}
-
 }  // namespace
-
-void register_expectation(std::string what, StepHandler handler) { expectations()[std::move(what)] = std::move(handler); }
 
 std::string Step::rest(std::size_t words) const {
   std::string_view t = text;
@@ -81,6 +79,10 @@ double Step::number_arg(std::size_t i) const {
 void register_step(std::string verb, StepHandler handler) { registry()[std::move(verb)] = std::move(handler); }
 
 bool has_step(std::string_view verb) { return registry().count(verb) > 0; }
+
+void register_expectation(std::string what, StepHandler handler) {
+  expectations()[std::move(what)] = std::move(handler);
+}
 
 Runner::Runner(World& world) : world_(world) {}
 
