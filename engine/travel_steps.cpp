@@ -189,6 +189,9 @@ void travel(Runner& r, const Step& s, Mode mode) {
 
   bool entered = false;
   physics_detail::Scene& scene = physics().scene();
+  // Already inside, no entry can come: a player would step out first.
+  if (scene.touching(*trigger, [&](const Collider& c) { return part_of(c, *player); }))
+    throw StepFailed("already inside " + s.arg(0) + ": there is no way in from here");
   EntryWatch watch{scene, scene.add_entry_watch([&](Collider& t, Collider& other) {
                      if (&t == trigger.try_get() && player_ref.alive() && part_of(other, *player_ref)) entered = true;
                    })};

@@ -697,6 +697,17 @@ int Scene::add_entry_watch(EntryWatch watch) {
   return next_watch_++;
 }
 
+bool Scene::touching(const Collider& trigger, const std::function<bool(const Collider&)>& other) const {
+  for (const Pair& p : pairs_) {
+    if (p.seen != step_count_) continue;
+    const Collider* a = p.a.try_get();
+    const Collider* b = p.b.try_get();
+    if (!a || !b) continue;
+    if ((a == &trigger && other(*b)) || (b == &trigger && other(*a))) return true;
+  }
+  return false;
+}
+
 void Scene::remove_entry_watch(int id) {
   std::erase_if(entry_watches_, [id](const auto& w) { return w.first == id; });
 }

@@ -147,6 +147,8 @@ class Scene {
   /// Told of every trigger entry a step reports, before the components hear of it.
   using EntryWatch = std::function<void(Collider& trigger, Collider& other)>;
   int add_entry_watch(EntryWatch watch);
+  /// Whether the trigger touched, in the last step, a collider that passes `other`.
+  bool touching(const Collider& trigger, const std::function<bool(const Collider&)>& other) const;
   void remove_entry_watch(int id);
 
  private:

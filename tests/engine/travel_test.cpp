@@ -134,21 +134,24 @@ TEST(Travel, FailuresNameTheDistanceTheSpeedAndStuck) {
   struct Case {
     const char* name;
     bool wall;
+    float stop_z;
     const char* step;
     const char* says[3];
   } cases[] = {
-      {"a wall across the road", true, "drive-to name:Stop 20", {"stuck", "m left", "speed 0."}},
-      {"too little time", false, "drive-to name:Stop 2", {"not reached in 2.0 s", "m left", "speed "}},
-      {"no such trigger", false, "drive-to name:Nowhere", {"no active trigger number 1 with name \"Nowhere\"", "", ""}},
-      {"a bad target", false, "drive-to Stop", {"is not tag:T, name:N, component:C or vehicle:N", "", ""}},
-      {"on foot, not driving", false, "walk-to name:Stop", {"not on foot", "", ""}},
+      {"a wall across the road", true, 40, "drive-to name:Stop 20", {"stuck", "m left", "speed 0."}},
+      {"too little time", false, 40, "drive-to name:Stop 2", {"not reached in 2.0 s", "m left", "speed "}},
+      {"no such trigger", false, 40, "drive-to name:Nowhere", {"no active trigger number 1 with name \"Nowhere\"", "", ""}},
+      {"a bad target", false, 40, "drive-to Stop", {"is not tag:T, name:N, component:C or vehicle:N", "", ""}},
+      {"on foot, not driving", false, 40, "walk-to name:Stop", {"not on foot", "", ""}},
+      {"inside already", false, 0, "drive-to name:Stop", {"already inside name:Stop", "", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Streets s;
     s.car({0, 1, 0});
     if (c.wall) s.block("Wall", {0, 10}, {20, 2});
-    s.trigger("Stop", {0, 1, 40}, 3);
+    s.trigger("Stop", {0, 1, c.stop_z}, 3);
+    s.steps(2);
     EXPECT_EQ(s.play(std::string(c.step) + "\n"), 1);
     for (const char* text : c.says) EXPECT_NE(s.errors.find(text), std::string::npos) << s.errors;
     EXPECT_EQ(engine::input().axis("Vertical"), 0) << "let go after failing";
