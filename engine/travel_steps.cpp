@@ -222,31 +222,30 @@ void travel(Runner& r, const Step& s, Mode mode) {
   const double start = time().now;
   double took = 0;
   const int frame_cap = std::max(r.frame_limit, int(seconds * 240));
-  auto release = [&] {
+  auto release = [&in, mode] {
     in.set_axis("Horizontal", 0);
     in.set_axis("Vertical", 0);
     if (mode == Mode::fly) in.set_axis("Jump", 0);
   };
+  // However the step ends, the controls are let go.
+  struct HandsOff {
+    decltype(release)& let_go;
+    ~HandsOff() { let_go(); }
+  } hands_off{release};
 
   for (int frame = 0;; ++frame) {
     player = player_ref.try_get();
-    if (!player || !player->active_in_hierarchy()) {
-      release();
-      throw StepFailed("what the player moved is gone");
-    }
+    if (!player || !player->active_in_hierarchy()) throw StepFailed("what the player moved is gone");
     const glm::vec3 pos = player->position();
     const double elapsed = time().now - start;
     if (elapsed >= seconds || frame >= frame_cap) {
-      release();
       std::string why = s.arg(0) + " not reached in " + fixed1(seconds) + " s: " +
                         fixed1(glm::distance(pos, trigger.alive() ? trigger->world_center() : goal)) + " m left, speed " +
                         fixed1(speed) + " m/s";
       throw StepFailed(why);
     }
-    if (!trigger.alive() || !trigger->is_active_and_enabled()) {
-      release();
+    if (!trigger.alive() || !trigger->is_active_and_enabled())
       throw StepFailed(s.arg(0) + " is no longer an active trigger");
-    }
     // A waypoint is passed when close, or once the car is level with it along its leg.
     while (next + 1 < way.size() && (flat_distance(pos, way[next]) < reach || progress(from, way[next], pos) >= 1))
       from = way[next++];
@@ -318,11 +317,9 @@ void travel(Runner& r, const Step& s, Mode mode) {
       }
     }
     stuck = throttle > 0 && speed < stuck_speed ? stuck + dt : 0;
-    if (stuck >= stuck_seconds) {
-      release();
+    if (stuck >= stuck_seconds)
       throw StepFailed(s.arg(0) + " not reached: " + fixed1(glm::distance(last_pos, trigger.alive() ? trigger->world_center() : goal)) +
                        " m left, speed " + fixed1(speed) + " m/s, stuck for " + fixed1(stuck) + " s under throttle");
-    }
   }
 
   // Hands off, and a car braked to rest as a driver would before doing anything else.
@@ -335,7 +332,7 @@ void travel(Runner& r, const Step& s, Mode mode) {
       in.set_axis("Vertical", -1);
       w.step_frame();
     }
-  in.set_axis("Vertical", 0);
+  release();
   log_info(s.verb + " " + s.arg(0) + " took " + fixed1(took) + " s");
 }
 
