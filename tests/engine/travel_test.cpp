@@ -237,3 +237,42 @@ TEST(Travel, ACraftFliesToARingAndGotoMovesTheCraftNotTheWalker) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StreetGraph, RoutesRoundABlockByTheShortestStreetsAndSkipsNodesAlreadyInSight) {
+  PhysicsWorld w;
+  auto& g = w.world.create_object("Streets").add_component<engine::StreetGraph>();
+  // A square of streets round a block at the origin, and a long way round to the east.
+  g.add_street({{-10, 0, -10}, {-10, 0, 10}, {10, 0, 10}, {10, 0, -10}, {-10, 0, -10}});
+  g.add_street({{10, 0, -10}, {40, 0, -10}, {40, 0, 10}, {10, 0, 10}});
+  EXPECT_EQ(g.nodes.size(), 6u) << "shared corners are one node";
+  // Sight is blocked only across the block, |x| < 10 and |z| < 10.
+  auto across_block = [](glm::vec3 a, glm::vec3 b) {
+    for (int i = 1; i < 20; ++i) {
+      const glm::vec3 p = a + (b - a) * (float(i) / 20);
+      if (std::abs(p.x) < 9.5f && std::abs(p.z) < 9.5f) return true;
+    }
+    return false;
+  };
+  auto clear = [&](glm::vec3 a, glm::vec3 b) { return !across_block(a, b); };
+  using V = std::vector<glm::vec3>;
+  struct Case {
+    const char* name;
+    glm::vec3 from, to;
+    V way;
+  } cases[] = {
+      {"in sight: straight", {-12, 0, -12}, {-12, 0, 12}, V{{-12, 0, 12}}},
+      {"across the block: one corner", {-10, 0, -12}, {12, 0, 10}, V{{-10, 0, 10}, {12, 0, 10}}},
+      {"to the opposite side: the shorter way, west", {-3, 0, -11}, {-3, 0, 11}, V{{-10, 0, -10}, {-10, 0, 10}, {-3, 0, 11}}},
+      {"to the opposite side: the shorter way, east", {3, 0, -11}, {3, 0, 11}, V{{10, 0, -10}, {10, 0, 10}, {3, 0, 11}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const V way = g.route(c.from, c.to, clear);
+    ASSERT_EQ(way.size(), c.way.size());
+    for (std::size_t i = 0; i < way.size(); ++i) EXPECT_LT(glm::distance(way[i], c.way[i]), 1e-3f) << i;
+  }
+}
+
+}  // namespace
