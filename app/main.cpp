@@ -7,10 +7,13 @@
 #include "app/game_steps.h"
 #include "app/options.h"
 #include "app/window/front_end.h"
+#include "app/window/overlay.h"
 #include "content/content.h"
+#include "engine/application.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "engine/scenario.h"
+#include "engine/ui.h"
 #include "engine/ui_steps.h"
 #include "sdk/services.h"
 
@@ -88,6 +91,20 @@ int run(const app::Options& opt) {
 
   if (!opt.scenario.empty()) {
     register_steps();
+    // A scenario's taps meet what the window draws over every canvas: the test banners where they
+    // sit, and a full-screen ad or consent form over everything until it closes (headless, on its
+    // timer, so a scenario waits for it as a player would).
+    app::window::AdViews ad_views;
+    engine::ui().set_covers([&services, &ad_views] {
+      engine::Application& a = engine::app();
+      std::vector<engine::Cover> covers;
+      if (auto shown = services.presenter().showing())
+        covers.push_back({engine::Rect{0, 0, float(a.screen_width()), float(a.screen_height())},
+                          "full-screen " + std::string(sdk::to_string(shown->kind))});
+      for (const app::window::AdBox& b : ad_views.boxes(services, a.screen_width(), a.screen_height()))
+        covers.push_back({b.rect, b.title});
+      return covers;
+    });
     engine::scenario::Runner runner(world);
     bool parsed = runner.load_file(opt.scenario);
     if (parsed) world.load_scene_now(start_index);
