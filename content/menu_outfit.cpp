@@ -5,6 +5,7 @@
 
 #include "content/menu_common.h"
 #include "content/menu_scenes.h"
+#include "content/models.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "game/menus/ManiMenuHandler.h"
@@ -45,6 +46,7 @@ void build(engine::World& w) {
   Object& character = kit::node(w, "Character", nullptr, {0, 0, 0});
   kit::draw(character, engine::Renderer::Shape::capsule, {0.6f, 1.8f, 0.6f}, engine::Color::white()).offset = {0, 0.9f, 0};
   character.get_component<engine::Renderer>()->set_shared_material(screen.PlayerMaterial);
+  add_person(character, PersonLook{.shirt = screen.PlayerMaterial}, 180);  // faces the camera
   struct Wearable {
     const char* name;
     glm::vec3 pos, size;
