@@ -53,6 +53,7 @@ engine::Object& add_character(engine::World& w, glm::vec3 pos, engine::Object* c
   kit::box(w, "Cap", &me, {0, 1.85f, 0.05f}, {0.5f, 0.15f, 0.6f}, kit::rgb(200, 30, 30), false).set_active(false);
   kit::box(w, "Glasses", &me, {0, 1.6f, 0.3f}, {0.45f, 0.1f, 0.05f}, kit::rgb(10, 10, 10), false).set_active(false);
   kit::box(w, "Bag", &me, {0, 1.2f, -0.35f}, {0.45f, 0.55f, 0.25f}, kit::rgb(120, 70, 30), false).set_active(false);
+  shape_outfit_item(*me.find_child("Cap"));
 
   auto& rb = me.add_component<engine::Rigidbody>();
   rb.set_mass(70);

@@ -80,6 +80,10 @@ struct PersonLook {
 /// capsule the parent drew for itself stops drawing.
 PersonPose& add_person(engine::Object& parent, const PersonLook& look, float facing = 0);
 
+/// Rounds an outfit item drawn as a plain box into its shape (a cap gets a dome and a brim towards
+/// the face), keeping where the item sits.
+void shape_outfit_item(engine::Object& item);
+
 // ---- markers and the city -----------------------------------------------------------------------
 
 /// Keeps the glow of a marker (its ring and pillar) drawn exactly while the marker's own renderer is.

@@ -99,6 +99,20 @@ void PersonPose::late_update() {
   head->set_local_rotation(about_x(-(running ? 8.0f : 0.0f)));
 }
 
+void shape_outfit_item(engine::Object& item) {
+  auto r = item.get_component<engine::Renderer>();
+  if (r.empty() || item.name() != "Cap") return;
+  // The cap sits a little forward of the head's middle, on the side the person faces.
+  const float ahead = item.local_position().z < 0 ? -1.0f : 1.0f;
+  r->shape = parts::Shape::sphere;
+  r->size = {0.42f, 0.26f, 0.44f};
+  auto& brim = item.world().create_object("Brim", &item);
+  brim.set_local_position({0, -0.07f, ahead * 0.24f});
+  auto& b = brim.add_component<engine::Renderer>();
+  b.size = {0.36f, 0.03f, 0.22f};
+  b.set_shared_material(r->shared_material());
+}
+
 PersonPose& add_person(engine::Object& parent, const PersonLook& look, float facing) {
   using parts::part;
   using parts::Shape;
@@ -121,16 +135,17 @@ PersonPose& add_person(engine::Object& parent, const PersonLook& look, float fac
   };
   engine::Object& leg_l = leg("LegL", -0.1f);
   engine::Object& leg_r = leg("LegR", 0.1f);
-  engine::Object& torso = parts::node(hips, "Torso", {0, 0.08f, 0});
-  part(torso, "Chest", Shape::box, {0, 0.3f, 0}, {0.44f, 0.55f, 0.28f}, shirt);
-  part(torso, "Neck", Shape::cylinder, {0, 0.6f, 0.02f}, {0.12f, 0.1f, 0.12f}, skin);
-  engine::Object& head = parts::node(torso, "Head", {0, 0.57f, 0.04f});
+  // Shoulders at about 1.45, the face at 1.6 where the cap and the glasses sit.
+  engine::Object& torso = parts::node(hips, "Torso", {0, 0.05f, 0});
+  part(torso, "Chest", Shape::box, {0, 0.22f, 0}, {0.44f, 0.46f, 0.28f}, shirt);
+  part(torso, "Neck", Shape::cylinder, {0, 0.49f, 0.02f}, {0.12f, 0.1f, 0.12f}, skin);
+  engine::Object& head = parts::node(torso, "Head", {0, 0.6f, 0.04f});
   part(head, "Face", Shape::sphere, {0, 0, 0.02f}, {0.36f, 0.4f, 0.38f}, skin);
   part(head, "HairCap", Shape::sphere, {0, 0.07f, -0.03f}, {0.38f, 0.3f, 0.38f}, hair);
   auto arm = [&](const char* name, float x) -> engine::Object& {
-    engine::Object& pivot = parts::node(torso, name, {x, 0.52f, 0});
-    part(pivot, "Arm", Shape::capsule, {0, -0.32f, 0}, {0.13f, 0.68f, 0.13f}, shirt);
-    part(pivot, "Hand", Shape::sphere, {0, -0.68f, 0}, {0.12f, 0.13f, 0.12f}, skin);
+    engine::Object& pivot = parts::node(torso, name, {x, 0.4f, 0});
+    part(pivot, "Arm", Shape::capsule, {0, -0.3f, 0}, {0.13f, 0.64f, 0.13f}, shirt);
+    part(pivot, "Hand", Shape::sphere, {0, -0.64f, 0}, {0.12f, 0.13f, 0.12f}, skin);
     return pivot;
   };
   engine::Object& arm_l = arm("ArmL", -0.29f);
