@@ -154,8 +154,11 @@ void lamp(Object& parent, const std::string& name, glm::vec3 at, float towards_x
           const MaterialRef& light) {
   Object& l = parts::node(parent, name, at);
   part(l, "Pole", Shape::cylinder, {0, 3, 0}, {0.18f, 6, 0.18f}, pole);
-  part(l, "Arm", Shape::box, {towards_x * 0.8f, 5.9f, 0}, {1.6f, 0.12f, 0.15f}, pole);
-  part(l, "Lamp", Shape::box, {towards_x * 1.5f, 5.75f, 0}, {0.6f, 0.18f, 0.35f}, light);
+  // The arm and its lamp in one lit bar, out over the road (lamps along the cross streets face it
+  // along z).
+  const bool along_z = towards_x == 0;
+  part(l, "Lamp", Shape::box, along_z ? glm::vec3{0, 5.85f, 0.9f} : glm::vec3{towards_x * 0.9f, 5.85f, 0},
+       along_z ? glm::vec3{0.3f, 0.16f, 1.8f} : glm::vec3{1.8f, 0.16f, 0.3f}, light);
 }
 
 bool near_any(float z, std::initializer_list<float> spots, float reach) {

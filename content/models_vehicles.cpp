@@ -118,13 +118,13 @@ struct Build {
 void taxi(Build& b) {
   const glm::vec3 s = b.s;
   const float l = s.z * 0.5f;
-  b.slab("Body", 0.32f, 0.85f, -l + 0.05f, l - 0.05f, s.x, b.body);
+  b.slab("Body", 0.32f, 0.85f, -l + 0.05f, l - 0.05f, s.x - 0.2f, b.body);
   b.cabin(0.85f, 1.42f, -0.3f * s.z, 0.16f * s.z, s.x * 0.86f);
-  b.slab("Stripe", 0.62f, 0.72f, -0.3f * s.z, 0.3f * s.z, s.x + 0.02f, b.dark);
+  b.slab("Stripe", 0.62f, 0.72f, -0.3f * s.z, 0.3f * s.z, s.x - 0.18f, b.dark);
   // The roof sign, lit.
   part(b.m, "TaxiSign", Shape::box, {0, b.g + 1.52f, -0.07f * s.z}, {0.8f, 0.2f, 0.35f},
        parts::glow("TaxiSign", rgb(255, 240, 150), {1.2f, 1.0f, 0.4f, 1}));
-  b.bumpers(0.3f, 0.5f, s.x + 0.04f);
+  b.bumpers(0.3f, 0.5f, s.x - 0.16f);
   b.lights(0.7f, -l + 0.02f, l - 0.02f, s.x * 0.34f);
   b.wheels(0.36f, 0.3f);
 }
@@ -132,9 +132,9 @@ void taxi(Build& b) {
 void sedan(Build& b) {
   const glm::vec3 s = b.s;
   const float l = s.z * 0.5f;
-  b.slab("Body", 0.32f, 0.85f, -l + 0.05f, l - 0.05f, s.x, b.body);
+  b.slab("Body", 0.32f, 0.85f, -l + 0.05f, l - 0.05f, s.x - 0.2f, b.body);
   b.cabin(0.85f, 1.42f, -0.28f * s.z, 0.14f * s.z, s.x * 0.86f);
-  b.bumpers(0.3f, 0.5f, s.x + 0.04f);
+  b.bumpers(0.3f, 0.5f, s.x - 0.16f);
   b.lights(0.7f, -l + 0.02f, l - 0.02f, s.x * 0.34f);
   b.wheels(0.36f, 0.3f);
 }
@@ -142,7 +142,7 @@ void sedan(Build& b) {
 void helicar(Build& b) {
   const glm::vec3 s = b.s;
   const float l = s.z * 0.5f;
-  b.slab("Body", 0.32f, 0.85f, -l + 0.3f, l - 0.05f, s.x, b.body);
+  b.slab("Body", 0.32f, 0.85f, -l + 0.3f, l - 0.05f, s.x - 0.2f, b.body);
   // A bubble cockpit, all glass but the roof.
   b.cabin(0.85f, 1.5f, -0.22f * s.z, 0.22f * s.z, s.x * 0.8f, 0.06f);
   // The tail boom with its fin and little wings.
@@ -156,7 +156,7 @@ void helicar(Build& b) {
     Object& rest = parts::node(b.m, "RotorAtRest", {0, b.g + s.y + 0.3f, 0}, {0, 30, 0});
     dress_rotor(rest, 6, false);
   }
-  b.bumpers(0.3f, 0.5f, s.x + 0.04f);
+  b.bumpers(0.3f, 0.5f, s.x - 0.16f);
   b.lights(0.7f, -l + 0.32f, l - 0.02f, s.x * 0.34f);
   b.wheels(0.36f, 0.3f);
 }
@@ -217,15 +217,15 @@ void stunt(Build& b, bool mega) {
     b.wheels(r, 0.45f);
   } else {
     // Low and long, with a wing on posts at the back.
-    b.slab("Body", 0.25f, 0.68f, -l + 0.05f, l - 0.05f, s.x, b.body);
-    part(b.m, "Nose", Shape::box, {0, b.g + 0.6f, 0.36f * s.z}, {s.x * 0.96f, 0.12f, 0.26f * s.z}, b.body, {8, 0, 0});
+    b.slab("Body", 0.25f, 0.68f, -l + 0.05f, l - 0.05f, s.x - 0.2f, b.body);
+    part(b.m, "Nose", Shape::box, {0, b.g + 0.6f, 0.36f * s.z}, {s.x - 0.24f, 0.12f, 0.26f * s.z}, b.body, {8, 0, 0});
     b.cabin(0.68f, 1.12f, -0.22f * s.z, 0.1f * s.z, s.x * 0.8f, 0.06f);
     b.slab("Stripe", 0.685f, 0.695f, -l + 0.05f, l - 0.05f, 0.4f, parts::paint("Stripe", rgb(250, 250, 250)));
     for (float side : {-1.0f, 1.0f})
       b.slab(side < 0 ? "WingPostL" : "WingPostR", 0.68f, 1.05f, -l + 0.2f, -l + 0.35f, 0.08f, parts::trim(),
              side * s.x * 0.3f);
     b.slab("RearWing", 1.05f, 1.12f, -l + 0.05f, -l + 0.5f, s.x * 0.95f, parts::trim());
-    b.bumpers(0.22f, 0.4f, s.x + 0.02f);
+    b.bumpers(0.22f, 0.4f, s.x - 0.18f);
     b.lights(0.55f, -l + 0.02f, l - 0.02f, s.x * 0.34f, 0.3f);
     b.wheels(0.34f, 0.34f);
   }
