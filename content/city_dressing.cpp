@@ -125,9 +125,10 @@ void windows_and_roof(Object& block, glm::vec3 size, Color wall, int seed) {
   }
   // A door-high band of darker stone at street level.
   part(block, "Plinth", Shape::box, {0, bottom + 0.6f, 0}, {size.x + 0.14f, 1.2f, size.z + 0.14f}, roof);
-  part(block, "Parapet", Shape::box, {0, size.y * 0.5f + 0.35f, 0}, {size.x + 0.3f, 0.7f, size.z + 0.3f}, frame);
-  part(block, "Roof", Shape::box, {0, size.y * 0.5f + 0.15f, 0}, {size.x - 0.4f, 0.3f, size.z - 0.4f}, roof);
-  part(block, "PlantRoom", Shape::box, {-size.x * 0.25f, size.y * 0.5f + 1.4f, size.z * 0.25f},
+  // Kept low: the roof fan of one block turns just above it.
+  part(block, "Parapet", Shape::box, {0, size.y * 0.5f + 0.12f, 0}, {size.x + 0.3f, 0.24f, size.z + 0.3f}, frame);
+  part(block, "Roof", Shape::box, {0, size.y * 0.5f + 0.26f, 0}, {size.x - 0.4f, 0.04f, size.z - 0.4f}, roof);
+  part(block, "PlantRoom", Shape::box, {-size.x * 0.25f, size.y * 0.5f + 1.3f, size.z * 0.25f},
        {size.x * 0.3f, 2.2f, size.z * 0.25f}, parts::paint("PlantRoom", rgb(150, 150, 150)));
 }
 
