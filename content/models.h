@@ -1,7 +1,8 @@
 #pragma once
 // What the player looks at: vehicles, people, the city's dressing and the glow of mission markers,
 // built from the renderer's simple shapes as child objects that carry renderers only (never a
-// collider), so they change nothing the physics or the missions see.
+// collider), so they change nothing the physics or the missions see. The one exception is the
+// city's few added blocks, which are solid like the blocks it had.
 #include <string>
 #include <vector>
 
