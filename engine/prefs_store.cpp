@@ -69,7 +69,7 @@ std::string in_quotes(std::string_view s) {
 std::string sqlite_reason(sqlite3* db) {
   if (!db) return "out of memory";
   std::string reason = sqlite3_errmsg(db);
-  const int primary = sqlite3_errcode(db);
+  const int primary = sqlite3_errcode(db) & 0xff;  // extended codes are on
   const int err = sqlite3_system_errno(db);
   if ((primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) && err != 0)
     reason.append(": ").append(std::strerror(err));
