@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -206,6 +207,20 @@ TEST(RemoteConfig, TheCoreStartsOrFailsWithItsMessage) {
 }
 
 // ---- over loopback http ----
+
+// A server that sends a byte now and then never times out a single read; the fetch as a whole must.
+TEST(RemoteConfig, ATricklingServerIsGivenUpAtTheDeadline) {
+  const std::string body = "{\"ingameadTime\": 12.5}" + std::string(400, ' ');
+  sdk_test::TinyServer server("HTTP/1.0 200 OK\r\n\r\n" + body, std::chrono::milliseconds(20));
+  auto url = sdk::parse_loopback_url("http://127.0.0.1:" + std::to_string(server.port()) + "/remote.json");
+  ASSERT_TRUE(url);
+  const auto start = std::chrono::steady_clock::now();
+  const sdk::HttpResult r = sdk::http_get(*url, 0.5);
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("timed out after 500 ms"), std::string::npos) << r.error;
+  EXPECT_LT(took, 4.0) << "the whole answer takes 9 s; only the deadline ends it sooner";
+}
 
 TEST(RemoteConfig, FetchesALoopbackAddress) {
   sdk_test::TinyServer server("HTTP/1.0 200 OK\r\nContent-Type: application/json\r\n\r\n{\"ingameadTime\": 12.5}");
