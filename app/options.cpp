@@ -70,9 +70,11 @@ std::optional<std::string> parse_options(int argc, char** argv, Options& out) {
       char* end = nullptr;
       double s = std::strtod(v.c_str(), &end);
       // !(s >= 0) also catches nan; inf and huge counts would run (next to) forever.
-      if (!end || *end || !(s >= 0) || !std::isfinite(s)) return "--seconds needs a number of seconds, not \"" + v + "\"";
+      if (!end || *end || !(s >= 0) || !std::isfinite(s))
+        return "--seconds needs a number of seconds, not \"" + v + "\"";
       if (s > engine::World::max_run_seconds)
-        return "--seconds can't be more than " + std::to_string(int(engine::World::max_run_seconds)) + ", not \"" + v + "\"";
+        return "--seconds can't be more than " + std::to_string(int(engine::World::max_run_seconds)) + ", not \"" + v +
+               "\"";
       out.seconds = s;
     } else if (a == "--seed") {
       if (auto e = value(v)) return e;

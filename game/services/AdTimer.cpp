@@ -38,7 +38,8 @@ void AdTimer::start() {
   adTime = switches->ingameadTime;  // a later fetch does not change a running timer
   // An interval of 0 or less would reopen the panel in the frame after CLOSE: the break is off.
   if (!(adTime > 0)) {
-    engine::log_warning("AdTimer: the in-game ad interval is " + std::to_string(adTime) + " seconds, the in-game ad break is off");
+    engine::log_warning("AdTimer: the in-game ad interval is " + std::to_string(adTime) +
+                        " seconds, the in-game ad break is off");
     return;
   }
   counting_ = true;

@@ -71,16 +71,22 @@ class Mutator {
       case 4:  // a random byte
         t.insert(at, 1, char(pick(256)));
         break;
-      case 5:  // nesting deep enough to break a recursive reader, now and then
-        if (pick(6) == 0) t.insert(at, std::string(std::size_t(5000 + pick(100000)), pick(2) ? '[' : '{'));
-        else t.insert(at, std::string(std::size_t(1 + pick(8)), '['));
+      case 5:  // nesting deep enough to break a recursive reader, now and then: open only, or a
+               // whole nested value in place of a word
+        if (pick(6) == 0) {
+          const std::size_t depth = std::size_t(5000 + pick(100000));
+          if (pick(2)) t.insert(at, std::string(depth, pick(2) ? '[' : '{'));
+          else swap_word(t, " \t\n:,[{", std::string(depth, '[') + std::string(depth, ']'));
+        } else {
+          t.insert(at, std::string(std::size_t(1 + pick(8)), '['));
+        }
         break;
       default:  // swap a word for an awkward one
         swap_word(t);
         break;
     }
   }
-  void swap_word(std::string& t, std::string_view after = " \t\n:,[{") {
+  void swap_word(std::string& t, std::string_view after = " \t\n:,[{", std::string with = {}) {
     std::vector<std::size_t> starts;
     for (std::size_t i = 0; i < t.size(); ++i)
       if ((i == 0 || after.find(t[i - 1]) != std::string_view::npos) &&
@@ -90,7 +96,8 @@ class Mutator {
     const std::size_t b = starts[std::size_t(pick(int(starts.size())))];
     std::size_t e = t.find_first_of(" \t\n,]}", b);
     if (e == std::string::npos) e = t.size();
-    t.replace(b, e - b, kAwkward[std::size_t(pick(int(kAwkward.size())))]);
+    if (with.empty()) with = kAwkward[std::size_t(pick(int(kAwkward.size())))];
+    t.replace(b, e - b, with);
   }
 
   std::mt19937 rng_;
