@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/content.h"
+#include "content/models.h"
 #include "content/vehicle_handling.h"
 #include "engine/engine.h"
 #include "engine/input.h"
@@ -85,6 +86,13 @@ TEST_P(VehicleTuning, RestsOnItsWheelsWithTheBodyClearOfTheRoad) {
   const float underside = r.obj().position().y - r.body_height * 0.5f;
   EXPECT_GT(underside, 0.2f) << "the body hangs on the springs, well off the road";
   EXPECT_LT(underside, 0.7f);
+  // And what the player sees stands on the road: the drawn wheels touch it.
+  int drawn = 0;
+  for (const auto& wheel : r.world.find_objects_of_type<content::WheelVisual>()) {
+    ++drawn;
+    EXPECT_NEAR(wheel->object().position().y - wheel->radius, 0, 0.08f) << wheel->object().name();
+  }
+  EXPECT_EQ(drawn, 4);
 }
 
 TEST_P(VehicleTuning, ReachesItsSpeedOnAFlatRoadInTime) {
