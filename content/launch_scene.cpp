@@ -1,6 +1,9 @@
 #include "content/launch_scene.h"
 
 #include "content/kit.h"
+#include "content/menu_common.h"
+#include "content/menu_services.h"
+#include "game/menus/AdsConsentFirstController.h"
 #include "engine/engine.h"
 #include "game/menus/Splash_Script.h"
 #include "game/services/Ads_Manager.h"
@@ -15,7 +18,9 @@ Ads_Manager& add_advertising_object(engine::World& w) {
   auto& switches = ads.add_component<RemoteConfigurationSetting>();
   auto& manager = ads.add_component<Ads_Manager>();
   manager.remoteSetting = engine::Ref<RemoteConfigurationSetting>(switches);
-  manager.isShowBanner = true;
+  // The banner waits for a panel that has room for it at the bottom (the trigger components).
+  manager.isShowBanner = false;
+  manager._BannerPosition = sdk::BannerPosition::bottom_center;
   manager.isDoubleBannerBanner = false;
   manager.isAdmobBanner = false;
   manager.isAdmobAppOpen = false;  // the remote switch "admobappopenadd" turns it on
@@ -45,6 +50,7 @@ Ads_Manager& add_advertising_object(engine::World& w) {
 void add_launch_scene(engine::World& world) {
   world.add_scene("Launch", [](engine::World& w) {
     add_advertising_object(w);
+    add_consent_form(w);  // the consent SDK's own form, where the SDK says consent is required
 
     auto& splash = w.create_object("Launch").add_component<Splash_Script>();
     if (sdk::Services* services = sdk::services()) {
@@ -76,6 +82,34 @@ void add_launch_scene(engine::World& world) {
 
     splash.Consent_Panel = engine::Ref<engine::Object>(consent);
     splash.Splash_Screen = engine::Ref<engine::Object>(screen);
+  });
+}
+
+// The privacy choices, reached from the menu's links: the splash first, then the answer buttons;
+// the controller goes back to the main menu 5 s after the screen opens, whatever was pressed.
+void add_consent_choice_scene(engine::World& world) {
+  world.add_scene("ConsentChoice", [](engine::World& w) {
+    auto& choice = w.create_object("AdsConsentFirstController").add_component<AdsConsentFirstController>();
+    engine::Object& canvas = kit::canvas(w, "ConsentCanvas");
+    kit::fill(w, canvas, "Background", kit::rgb(16, 22, 36));
+    engine::Object& panel = kit::panel(w, canvas, "ConsentChoicePanel", {0.5f, 0.5f}, {0, 0}, {900, 520}, kit::rgb(34, 46, 70));
+    kit::label(w, panel, "Title", "Your privacy choice", {0.5f, 1}, {0, -60}, {800, 70}, 44);
+    kit::label(w, panel, "Body",
+               "Agree to ads that suit you, or withdraw your consent. The menu comes back in a few seconds.",
+               {0.5f, 0.5f}, {0, 60}, {800, 120}, 24);
+    kit::button(w, panel, "AgreeButton", "AGREE", {0.5f, 0.5f}, {-280, -80}, {240, 80}, choice,
+                "On_consentokMainbutton", {}, kit::rgb(40, 160, 80));
+    kit::button(w, panel, "WithdrawButton", "WITHDRAW CONSENT", {0.5f, 0.5f}, {0, -80}, {280, 80}, choice, "On_withdraw",
+                {}, kit::rgb(160, 60, 60));
+    kit::button(w, panel, "OkButton", "AGREE AND WAIT", {0.5f, 0.5f}, {280, -80}, {240, 80}, choice, "Okbutton", {},
+                kit::rgb(40, 120, 200));
+
+    engine::Object& splash = kit::fill(w, canvas, "userSplash", kit::rgb(20, 30, 52));
+    kit::label(w, splash, "Title", "CITY DRIVE", {0.5f, 0.5f}, {0, 80}, {900, 120}, 80);
+    kit::button(w, splash, "ChooseButton", "CHANGE MY CHOICE", {0.5f, 0.5f}, {0, -90}, {360, 80}, choice, "LoadConsent",
+                {}, kit::rgb(40, 120, 200));
+    splash.set_active(false);
+    choice.userSplash = engine::Ref<engine::Object>(splash);
   });
 }
 

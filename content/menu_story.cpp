@@ -3,7 +3,10 @@
 
 #include "content/kit.h"
 #include "content/menu_loader.h"
+#include "content/menu_common.h"
+#include "game/menus/LoadingManager.h"
 #include "game/menus/StorySplash.h"
+#include "game/services/Show_Max_InterstialAd.h"
 
 namespace content {
 
@@ -39,8 +42,13 @@ void add_story_scene(engine::World& world) {
       }
       kit::button(w, *panels[i], "Ad", "ADS", {0, 0}, {110, 70}, {160, 60}, story, i % 2 ? "MaxInterstialAd" : "AdmobInterstial");
     }
+    // Back to the menu from any chapter, above the panels.
+    menu::scene_button(w, canvas, "MenuButton", "MENU", {0, 1}, {110, -50}, {160, 60}, "mainmenu", kit::rgb(120, 120, 130));
     engine::Object& loading = kit::fill(w, canvas, "loadingPanel", kit::rgb(10, 14, 24));
-    kit::label(w, loading, "Caption", "Loading...", {0.5f, 0.5f}, {0, 0}, {600, 60}, 36);
+    kit::label(w, loading, "Caption", "Loading...", {0.5f, 0.5f}, {0, 40}, {600, 60}, 36);
+    auto& count = loading.add_component<LoadingManager>();
+    count.percentageText = engine::Ref<engine::Text>(kit::label(w, loading, "percentageText", "0%", {0.5f, 0.5f}, {0, -30}, {200, 50}, 30));
+    loading.add_component<Show_Max_InterstialAd>();  // an interstitial on the way to the showroom
     loading.set_active(false);
     story.loadingPanel = engine::Ref<engine::Object>(loading);
   });

@@ -125,7 +125,11 @@ void build(engine::World& w) {
   controls.set_active(false);
   screen.control_Panel = Ref<Object>(controls);
 
-  screen.loading = Ref<Object>(menu::loading_panel(w, ui, "loading", "LOADING..."));
+  // The loading panel empties itself after about 8 s, so the coin video's wait does not hold
+  // the screen once the video is over or was never there.
+  Object& loading = menu::loading_panel(w, ui, "loading", "LOADING...");
+  menu::add_loading_bar(w, loading);
+  screen.loading = Ref<Object>(loading);
 }
 
 }  // namespace

@@ -154,6 +154,11 @@ bool Ads_Manager::RecordedConsent() {
   return prefs.get_int(keys::Consent_Check) != 0;
 }
 
+bool Ads_Manager::FullScreenHeld() const {
+  if (fullScreenHeld) engine::log_info("Full-screen ad held until the consent answer");
+  return fullScreenHeld;
+}
+
 void Ads_Manager::ReportConsent() { Services().mediation().set_has_user_consent(RecordedConsent()); }
 
 void Ads_Manager::InitializeMaxlovin() {
@@ -275,6 +280,7 @@ void Ads_Manager::HideMediumBanner() {
 }
 
 void Ads_Manager::ShowInterstitial() {
+  if (FullScreenHeld()) return;
   if (!Online() || !Master() || !remoteSetting->interstitialad) return;
   engine::log_info("Inters AppLovin Show Call");
   sdk::Mediation& mediation = Services().mediation();
@@ -288,6 +294,7 @@ void Ads_Manager::ShowInterstitial() {
 }
 
 void Ads_Manager::ShowRewardedVideo(RewardUserDelegate callback) {
+  if (FullScreenHeld()) return;
   if (!Online()) return;
   engine::log_info("Reward AppLovin Show Call");
   sdk::Mediation& mediation = Services().mediation();
@@ -303,6 +310,7 @@ void Ads_Manager::ShowRewardedVideo(RewardUserDelegate callback) {
 }
 
 void Ads_Manager::ShowAdmobInterstitial() {
+  if (FullScreenHeld()) return;
   if (!isAdmobInitialized || !Memory() || !Master() || !remoteSetting->interstitialad) return;
   engine::log_info(Online() ? "QZ >> Admob:iad:ShowCall" : "QZ >> Admob:iad:ShowCall:Offline");
   if (IsInterstitialAdAvailable()) {
@@ -431,6 +439,7 @@ void Ads_Manager::LoadAppOpen() {
 }
 
 void Ads_Manager::ShowAppOpen() {
+  if (FullScreenHeld()) return;
   if (!Online() || !Master() || !remoteSetting->appopenad) return;
   engine::log_info("AppOpen AppLovin Show Call");
   sdk::Mediation& mediation = Services().mediation();
@@ -935,6 +944,7 @@ void Ads_Manager::SubscribeAppOpen(int slot, sdk::AppOpenAd& ad) {
 }
 
 void Ads_Manager::ShowAdmobAppOpen(int slot) {
+  if (FullScreenHeld()) return;
   if (!isAdmobInitialized || !Memory() || !Online() || !Master() || !remoteSetting->appopenad) return;
   if (slot == 2 && !remoteSetting->doubleAppopen) return;
   engine::log_info("QZ >> Admob: AppOpen Ad:ShowCall");
