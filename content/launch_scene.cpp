@@ -50,7 +50,6 @@ Ads_Manager& add_advertising_object(engine::World& w) {
 void add_launch_scene(engine::World& world) {
   world.add_scene("Launch", [](engine::World& w) {
     add_advertising_object(w);
-    add_consent_form(w);  // the consent SDK's own form, where the SDK says consent is required
 
     auto& splash = w.create_object("Launch").add_component<Splash_Script>();
     if (sdk::Services* services = sdk::services()) {
@@ -85,11 +84,13 @@ void add_launch_scene(engine::World& world) {
   });
 }
 
-// The privacy choices, reached from the menu's links: the splash first, then the answer buttons;
-// the controller goes back to the main menu 5 s after the screen opens, whatever was pressed.
+// The privacy choices, reached from the menu's links: the splash first, then the answer buttons,
+// and the consent SDK's form where the SDK asks for one; the controller goes back to the main menu
+// 5 s after the screen opens, whatever was pressed.
 void add_consent_choice_scene(engine::World& world) {
   world.add_scene("ConsentChoice", [](engine::World& w) {
     auto& choice = w.create_object("AdsConsentFirstController").add_component<AdsConsentFirstController>();
+    add_consent_form(w);  // and the consent SDK's own form, where the SDK says consent is required
     engine::Object& canvas = kit::canvas(w, "ConsentCanvas");
     kit::fill(w, canvas, "Background", kit::rgb(16, 22, 36));
     engine::Object& panel = kit::panel(w, canvas, "ConsentChoicePanel", {0.5f, 0.5f}, {0, 0}, {900, 520}, kit::rgb(34, 46, 70));

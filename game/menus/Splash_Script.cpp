@@ -20,6 +20,11 @@ void Splash_Script::start() {
     Consent_Panel_True();
 }
 
+// The hold belongs to the panel: it ends with the launch screen, answered or not.
+void Splash_Script::on_destroy() {
+  if (Ads_Manager* ads = engine::world().find_object_of_type<Ads_Manager>().try_get()) ads->HoldFullScreenAds(false);
+}
+
 void Splash_Script::Consent_Panel_True() {
   // Nothing full-screen may cover the panel before the player has answered it.
   if (Ads_Manager* ads = engine::world().find_object_of_type<Ads_Manager>().try_get()) ads->HoldFullScreenAds(true);
