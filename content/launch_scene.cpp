@@ -57,8 +57,8 @@ void add_launch_scene(engine::World& world) {
       splash.privacyPage = services->settings().link("privacy_page");
     }
 
-    engine::Object& canvas = kit::canvas(w, "LaunchCanvas");
-    kit::fill(w, canvas, "Background", kit::rgb(16, 22, 36));
+    // The background holds the screens, so nothing is drawn beside them.
+    engine::Object& canvas = kit::fill(w, kit::canvas(w, "LaunchCanvas"), "Background", kit::rgb(16, 22, 36));
 
     // First launch only: stays until the player accepts.
     engine::Object& consent = kit::panel(w, canvas, "Consent_Panel", {0.5f, 0.5f}, {0, 0}, {900, 520}, kit::rgb(34, 46, 70));
@@ -91,9 +91,8 @@ void add_consent_choice_scene(engine::World& world) {
   world.add_scene("ConsentChoice", [](engine::World& w) {
     auto& choice = w.create_object("AdsConsentFirstController").add_component<AdsConsentFirstController>();
     add_consent_form(w);  // and the consent SDK's own form, where the SDK says consent is required
-    engine::Object& canvas = kit::canvas(w, "ConsentCanvas");
-    kit::fill(w, canvas, "Background", kit::rgb(16, 22, 36));
-    engine::Object& panel = kit::panel(w, canvas, "ConsentChoicePanel", {0.5f, 0.5f}, {0, 0}, {900, 520}, kit::rgb(34, 46, 70));
+    engine::Object& canvas = kit::fill(w, kit::canvas(w, "ConsentCanvas"), "Background", kit::rgb(16, 22, 36));
+    engine::Object& panel = kit::panel(w, canvas, "ConsentChoicePanel", {0.5f, 0.5f}, {0, -80}, {900, 480}, kit::rgb(34, 46, 70));
     kit::label(w, panel, "Title", "Your privacy choice", {0.5f, 1}, {0, -60}, {800, 70}, 44);
     kit::label(w, panel, "Body",
                "Agree to ads that suit you, or withdraw your consent. The menu comes back in a few seconds.",
@@ -105,9 +104,10 @@ void add_consent_choice_scene(engine::World& world) {
     kit::button(w, panel, "OkButton", "AGREE AND WAIT", {0.5f, 0.5f}, {280, -80}, {240, 80}, choice, "Okbutton", {},
                 kit::rgb(40, 120, 200));
 
-    engine::Object& splash = kit::fill(w, canvas, "userSplash", kit::rgb(20, 30, 52));
-    kit::label(w, splash, "Title", "CITY DRIVE", {0.5f, 0.5f}, {0, 80}, {900, 120}, 80);
-    kit::button(w, splash, "ChooseButton", "CHANGE MY CHOICE", {0.5f, 0.5f}, {0, -90}, {360, 80}, choice, "LoadConsent",
+    // The splash is a band above the panel; its button folds it away.
+    engine::Object& splash = kit::panel(w, canvas, "userSplash", {0.5f, 1}, {0, -75}, {1280, 130}, kit::rgb(20, 30, 52));
+    kit::label(w, splash, "Title", "CITY DRIVE", {0.5f, 0.5f}, {-200, 0}, {600, 100}, 64);
+    kit::button(w, splash, "ChooseButton", "CHANGE MY CHOICE", {0.5f, 0.5f}, {330, 0}, {340, 80}, choice, "LoadConsent",
                 {}, kit::rgb(40, 120, 200));
     splash.set_active(false);
     choice.userSplash = engine::Ref<engine::Object>(splash);

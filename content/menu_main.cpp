@@ -41,7 +41,7 @@ Object& hidden(Object& o) {
 
 Object& screen_panel(World& w, Object& canvas, const std::string& name, const std::string& title) {
   Object& p = kit::fill(w, canvas, name, rgb(26, 40, 68));
-  kit::label(w, p, "Title", title, {0.5f, 1}, {0, -60}, {1000, 80}, 48);
+  kit::label(w, p, "Title", title, {0.5f, 1}, {0, -60}, {760, 80}, 48);
   return p;
 }
 
@@ -101,13 +101,13 @@ void add_main_menu(World& world) {
     menu.buttonsound = Ref<Object>(buttonsound);
     menu.buttonsound1 = Ref<Object>(buttonsound1);
 
-    Object& canvas = kit::canvas(w, "MenuCanvas");
-    kit::fill(w, canvas, "Background", rgb(24, 38, 64));
+    // The background holds every panel, so a panel's buttons have nothing drawn beside them.
+    Object& canvas = kit::fill(w, kit::canvas(w, "MenuCanvas"), "Background", rgb(24, 38, 64));
 
     // ---- main panel (also Menus[0], where the day-and-night back button returns) ----
     Object& main = kit::fill(w, canvas, "mainmenu_panel", rgb(24, 38, 64));
     main.add_component<uGUITools>();
-    kit::label(w, main, "Title", "CITY DRIVE", {0.5f, 0.5f}, {0, 200}, {900, 110}, 72);
+    kit::label(w, main, "Title", "CITY DRIVE", {0.5f, 0.5f}, {0, 180}, {700, 100}, 72);
     kit::label(w, main, "CoinsCaption", "COINS", {1, 1}, {-250, -50}, {110, 50}, 26, engine::TextAnchor::middle_right);
     auto& cash = kit::label(w, main, "cash", "0", {1, 1}, {-110, -50}, {160, 50}, 30, engine::TextAnchor::middle_left);
     Object& play = kit::button(w, main, "PlayButton", "PLAY", {0.5f, 0.5f}, {0, 40}, {320, 100}, menu, "GameStart", {},
@@ -160,6 +160,7 @@ void add_main_menu(World& world) {
     controller->add_state("Button Fun", 0.3f);
     controller->add_state("Button Reverce", 0.3f);
     bar.add_component<engine::Animator>().set_controller(controller);
+    menu::also_set_active(set1, bar, false);  // the bar slides away with its reverse animation
     // One place on the bar: the shown button says what a tap does and swaps for the other.
     Object& music_on = hidden(kit::button(w, bar, "musiconimg", "MUTE", {0.5f, 1}, {0, -50}, {120, 60}, menu,
                                           "musicof", {}, rgb(120, 60, 60)));
