@@ -106,7 +106,7 @@ void build(engine::World& w) {
   // Clothing textures (0 free) and the item textures.
   kit::label(w, ui, "ClothingCaption", "CLOTHING", {1, 0.5f}, {-440, 40}, {200, 36}, 22);
   for (int t = 0; t < 4; ++t)
-    kit::button(w, ui, "Clothing" + std::to_string(t), std::to_string(t + 1), {1, 0.5f}, {-560.0f + 100.0f * t, -10},
+    kit::button(w, ui, "Clothing" + std::to_string(t), "SHIRT " + std::to_string(t + 1), {1, 0.5f}, {-560.0f + 100.0f * t, -10},
                 {90, 60}, screen, "ChnagePentshit", t);
   const char* item_ops[] = {"ChangeCap", "ChangeGlasses", "ChangeBag"};
   const char* item_names[] = {"CAP", "GLASSES", "BAG"};

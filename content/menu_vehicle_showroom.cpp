@@ -96,8 +96,8 @@ void build(engine::World& w) {
   screen.LowCashText = Ref<Object>(low);
 
   // Paging, coins, leaving.
-  kit::button(w, ui, "PreviousButton", "<", {0.5f, 0}, {-260, 80}, {100, 100}, screen, "PreviousModelBtn");
-  kit::button(w, ui, "NextButton", ">", {0.5f, 0}, {260, 80}, {100, 100}, screen, "NextModelBtn");
+  kit::button(w, ui, "PreviousButton", "PREVIOUS", {0.5f, 0}, {-260, 80}, {100, 100}, screen, "PreviousModelBtn");
+  kit::button(w, ui, "NextButton", "NEXT", {0.5f, 0}, {260, 80}, {100, 100}, screen, "NextModelBtn");
   kit::button(w, ui, "BackButton", "BACK", {0, 0}, {110, 60}, {180, 70}, screen, "back", {}, rgb(120, 120, 130));
   kit::button(w, ui, "CoinVideoButton", "+500 COINS", {1, 1}, {-140, -40}, {240, 60}, screen, "LoadVideo", {},
               rgb(200, 120, 30));
