@@ -34,7 +34,7 @@ engine::Slider& spec_bar(engine::World& w, Object& parent, const std::string& na
   slider.set_range(0, 100);
   slider.set_whole_numbers(true);
   slider.interactable = false;
-  number = &kit::label(w, parent, name + "Text", "0%", {0, 1}, pos + glm::vec2(340, 0), {70, 30}, 20);
+  number = &kit::label(w, parent, name + "Text", "0%", {0, 1}, pos + glm::vec2(320, 0), {60, 30}, 20);
   return slider;
 }
 

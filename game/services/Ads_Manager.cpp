@@ -259,11 +259,13 @@ void Ads_Manager::ShowSmallBanner2() {
 }
 
 void Ads_Manager::HideSmallBanner() {
+  if (!sdk::services()) return;  // a panel closing as the run ends, after the services
   Services().mediation().hide_banner(LovinBanner);
   engine::log_info("Hide Banner");
 }
 
 void Ads_Manager::HideSmallBanner2() {
+  if (!sdk::services()) return;  // a panel closing as the run ends, after the services
   Services().mediation().hide_banner(LovinBanner2);
   engine::log_info("Hide Banner2");
 }
@@ -275,6 +277,7 @@ void Ads_Manager::ShowMediumBanner() {
 }
 
 void Ads_Manager::HideMediumBanner() {
+  if (!sdk::services()) return;  // a panel closing as the run ends, after the services
   engine::log_info("Hide MRec AppLovin");
   Services().mediation().hide_mrec(LovinMRec);
 }
