@@ -18,9 +18,9 @@
 #include "engine/packages/traffic.h"
 #include "game/gameplay/FanRotate.h"
 #include "game/gameplay/GameControl.h"
-#include "game/menus/SkyboxManager.h"
 #include "game/gameplay/ObjectsPool.h"
 #include "game/gameplay/TypingText.h"
+#include "game/menus/SkyboxManager.h"
 #include "game/services/RewardedVideoAdz.h"
 #include "game/shared/vehicle_numbers.h"
 
