@@ -147,8 +147,12 @@ void build(engine::World& w) {
               rgb(40, 160, 80));
   menu::also_set_active(item_video, wait, true);
 
-  // The broker's video rewards, each with its own counter.
+  // The broker's video rewards, each with its own counter; the panel draws over the screen.
+  Object& rewards_button = kit::panel(w, ui, "VideoRewardsButton", {0, 1}, {150, -180}, {260, 60}, rgb(200, 120, 30));
+  rewards_button.add_component<engine::Button>();
+  kit::label(w, rewards_button, "Caption", "VIDEO REWARDS", {0.5f, 0.5f}, {0, 0}, {260, 60}, 22);
   Object& rewards = kit::panel(w, ui, "VideoRewardsPanel", {0.5f, 0.5f}, {0, 0}, {1000, 520}, rgb(30, 40, 60));
+  menu::also_set_active(rewards_button, rewards, true);
   kit::label(w, rewards, "Title", "VIDEO REWARDS", {0.5f, 1}, {0, -40}, {600, 50}, 32);
   const std::pair<const char*, const char*> requests[] = {
       {"Mode2Unlock", "MODE 2 TOKEN"},     {"Mode3Unlock", "MODE 3 TOKEN"},   {"Mode4Unlock", "MODE 4 TOKEN"},
@@ -163,8 +167,6 @@ void build(engine::World& w) {
   menu::action_button(w, rewards, "CloseRewards", "CLOSE", {0.5f, 0}, {260, 60}, {180, 60}, "GameObject.SetActive",
                       [panel = Ref<Object>(rewards)] { panel->set_active(false); }, false, rgb(120, 120, 130));
   rewards.set_active(false);
-  menu::action_button(w, ui, "VideoRewardsButton", "VIDEO REWARDS", {0, 1}, {150, -180}, {260, 60}, "GameObject.SetActive",
-                      [panel = Ref<Object>(rewards)] { panel->set_active(true); }, true, rgb(200, 120, 30));
 }
 
 }  // namespace
