@@ -9,6 +9,7 @@
 #include "content/city_props.h"
 #include "content/kit.h"
 #include "content/menu_services.h"
+#include "content/models.h"
 #include "content/paid_flight.h"
 #include "engine/audio.h"
 #include "engine/packages/chase_camera.h"
@@ -127,6 +128,7 @@ void build(World& w) {
   Object& env = w.create_object("Environment");
   build_streets(w, env);
   add_city_props(w, env);
+  dress_city(w, env);
   env.set_active(false);  // the controller shows it when it wakes
   gc.Environment = Ref<Object>(env);
 

@@ -1,5 +1,8 @@
 #include "content/launch_scene.h"
 
+#include <string>
+#include <vector>
+
 #include "content/kit.h"
 #include "content/menu_common.h"
 #include "content/menu_services.h"
@@ -26,23 +29,31 @@ Ads_Manager& add_advertising_object(engine::World& w) {
   manager.isAdmobAppOpen = false;  // the remote switch "admobappopenadd" turns it on
   manager._AdmobBannerPos = BannerPos::Bottom;
   manager._AdmobBannerSize = BannerSize::Small;
-  // Identifiers are settings; the manager's own values stand when the run has none.
+  // Identifiers are settings and nothing else: an empty one is reported, never filled in.
   if (sdk::Services* services = sdk::services()) {
     const sdk::Settings& s = services->settings();
-    auto set = [](std::string& field, const std::string& value) {
-      if (!value.empty()) field = value;
+    std::vector<std::string> empty;
+    auto set = [&empty](std::string& field, const std::string& value, const char* setting) {
+      field = value;
+      if (value.empty()) empty.emplace_back(setting);
     };
-    set(manager.MaxSdkKey, s.mediation.sdk_key);
-    set(manager.LovinBanner, s.mediation.unit_id("banner"));
-    set(manager.LovinBanner2, s.mediation.unit_id("banner2"));
-    set(manager.LovinMRec, s.mediation.unit_id("mrec"));
-    set(manager.LovinInterstitial, s.mediation.unit_id("interstitial"));
-    set(manager.LovinRewarded, s.mediation.unit_id("rewarded"));
-    set(manager.LovinAppOpen, s.mediation.unit_id("appopen"));
-    manager.ADMOB_ID.ADMOB_APP_ID = s.second_network.app_id;
-    manager.ADMOB_ID.ADMOB_BANNER_AD_ID = s.second_network.unit_id("banner");
-    manager.ADMOB_ID.ADMOB_INTERTITIAL_AD_ID = s.second_network.unit_id("interstitial");
-    manager.ADMOB_ID.ADMOB_AppOpen_AD_ID = s.second_network.unit_id("appopen");
+    set(manager.MaxSdkKey, s.mediation.sdk_key, "mediation.sdk_key");
+    set(manager.LovinBanner, s.mediation.unit_id("banner"), "mediation.units.banner.id");
+    set(manager.LovinBanner2, s.mediation.unit_id("banner2"), "mediation.units.banner2.id");
+    set(manager.LovinMRec, s.mediation.unit_id("mrec"), "mediation.units.mrec.id");
+    set(manager.LovinInterstitial, s.mediation.unit_id("interstitial"), "mediation.units.interstitial.id");
+    set(manager.LovinRewarded, s.mediation.unit_id("rewarded"), "mediation.units.rewarded.id");
+    set(manager.LovinAppOpen, s.mediation.unit_id("appopen"), "mediation.units.appopen.id");
+    set(manager.ADMOB_ID.ADMOB_BANNER_AD_ID, s.second_network.unit_id("banner"), "second_network.units.banner.id");
+    set(manager.ADMOB_ID.ADMOB_INTERTITIAL_AD_ID, s.second_network.unit_id("interstitial"),
+        "second_network.units.interstitial.id");
+    set(manager.ADMOB_ID.ADMOB_AppOpen_AD_ID, s.second_network.unit_id("appopen"), "second_network.units.appopen.id");
+    manager.ADMOB_ID.ADMOB_APP_ID = s.second_network.app_id;  // read by nothing
+    if (!empty.empty()) {
+      std::string names;
+      for (const std::string& n : empty) names += (names.empty() ? "" : ", ") + n;
+      engine::log_error("settings: no value for [" + names + "]; the ads that need them will not load");
+    }
   }
   return manager;
 }

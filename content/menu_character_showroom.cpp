@@ -5,6 +5,7 @@
 
 #include "content/menu_common.h"
 #include "content/menu_scenes.h"
+#include "content/models.h"
 #include "engine/engine.h"
 #include "game/menus/CameraRotation.h"
 #include "game/menus/Charactor_Selection.h"
@@ -51,7 +52,7 @@ void build(engine::World& w) {
     const Character& c = characters()[k];
     Object& model = kit::node(w, c.name, root);
     kit::draw(model, engine::Renderer::Shape::capsule, {0.6f, 1.8f, 0.6f}, c.color).offset = {0, 0.9f, 0};
-    kit::box(w, "Head", &model, {0, 1.65f, 0}, {0.35f, 0.35f, 0.35f}, rgb(230, 190, 160), false);
+    add_person(model, PersonLook{.shirt_color = c.color}, 180);  // faces the camera
     model.set_active(k == shown);
     screen.Charactor_Model.push_back(Ref<Object>(model));
     screen.prices.push_back(c.price);

@@ -5,6 +5,7 @@
 
 #include "content/menu_common.h"
 #include "content/menu_scenes.h"
+#include "content/models.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "game/menus/LoadingDelay.h"
@@ -46,6 +47,7 @@ void build(engine::World& w) {
   Object& character = kit::node(w, "Character", nullptr, {0, 0, 0});
   kit::draw(character, engine::Renderer::Shape::capsule, {0.6f, 1.8f, 0.6f}, engine::Color::white()).offset = {0, 0.9f, 0};
   character.get_component<engine::Renderer>()->set_shared_material(screen.PlayerMaterial);
+  add_person(character, PersonLook{.shirt = screen.PlayerMaterial}, 180);  // faces the camera
   struct Wearable {
     const char* name;
     glm::vec3 pos, size;
@@ -61,6 +63,7 @@ void build(engine::World& w) {
   for (const Wearable& item : items) {
     Object& o = kit::box(w, item.name, &character, item.pos, item.size, rgb(60, 60, 70), false);
     if (item.material) o.get_component<engine::Renderer>()->set_shared_material(item.material);
+    shape_outfit_item(o);
     o.set_active(false);
     screen.PlayerItems.push_back(Ref<Object>(o));
   }
@@ -100,7 +103,8 @@ void build(engine::World& w) {
     screen.MiniBar.push_back(Ref<Object>(marker));
   }
   kit::button(w, ui, "NoCap", "NO CAP", {1, 0.5f}, {-320, 110}, {110, 44}, screen, "None_CapItems");
-  kit::button(w, ui, "NoGlasses", "NO GLASSES", {1, 0.5f}, {-200, 110}, {110, 44}, screen, "None_GlassesItems");
+  kit::button(w, ui, "NoGlasses", "NO GLASSES", {1, 0.5f}, {-200, 110}, {110, 44}, screen, "None_GlassesItems")
+      .find_child("Caption")->get_component<engine::Text>()->font_size = 16;  // one line in the narrow button
   kit::button(w, ui, "NoBag", "NO BAG", {1, 0.5f}, {-80, 110}, {110, 44}, screen, "None_BagItems");
 
   // Clothing textures (0 free) and the item textures.
@@ -115,7 +119,8 @@ void build(engine::World& w) {
     for (int t = 0; t < 2; ++t)
       kit::button(w, ui, std::string(item_names[k]) + "Texture" + std::to_string(t),
                   std::string(item_names[k]) + " " + std::to_string(t + 1), {1, 0.5f},
-                  {-560.0f + 200.0f * k + 95.0f * t, -100}, {90, 50}, screen, item_ops[k], t, rgb(90, 90, 110));
+                  {-560.0f + 200.0f * k + 95.0f * t, -100}, {90, 50}, screen, item_ops[k], t, rgb(90, 90, 110))
+          .find_child("Caption")->get_component<engine::Text>()->font_size = 16;
   screen.selectbutton = Ref<Object>(kit::button(w, ui, "selectbutton", "WEAR", {1, 0.5f}, {-120, -10}, {140, 60},
                                                 screen, "PlayClick", 0, rgb(40, 160, 80)));
 

@@ -5,6 +5,7 @@
 
 #include "content/menu_common.h"
 #include "content/menu_scenes.h"
+#include "content/models.h"
 #include "engine/engine.h"
 #include "game/menus/CameraRotation.h"
 #include "game/menus/Car_Selection.h"
@@ -51,8 +52,8 @@ void build(engine::World& w) {
 
   for (const Model& m : models()) {
     Object& model = kit::box(w, m.name, root, {0, m.size.y / 2, 0}, m.size, m.color, false);
-    kit::box(w, "Cabin", &model, {0, m.size.y / 2 + 0.3f, -0.2f}, {m.size.x * 0.8f, 0.6f, m.size.z * 0.4f},
-             rgb(40, 50, 70), false);
+    dress_vehicle(model, int(screen.Cars_Model.size()) + 1, m.size, m.color);
+    model.find_child("Model")->set_local_euler_angles({0, 145, 0});  // its front three-quarters to the camera
     screen.Cars_Model.push_back(Ref<Object>(model));
     screen.prices.push_back(m.price);
     screen.steeringWheelValues.push_back(m.steering);

@@ -282,6 +282,10 @@ void Ads_Manager::HideMediumBanner() {
   Services().mediation().hide_mrec(LovinMRec);
 }
 
+void Ads_Manager::NoteTimeScale() { timeScaleAtOpen_ = engine::time().scale; }
+
+void Ads_Manager::RestoreTimeScale() { engine::time().scale = timeScaleAtOpen_; }
+
 void Ads_Manager::ShowInterstitial() {
   if (FullScreenHeld()) return;
   if (!Online() || !Master() || !remoteSetting->interstitialad) return;
@@ -289,6 +293,7 @@ void Ads_Manager::ShowInterstitial() {
   sdk::Mediation& mediation = Services().mediation();
   if (mediation.is_interstitial_ready(LovinInterstitial)) {
     engine::log_info("Inters AppLovin Will Display");
+    NoteTimeScale();
     mediation.show_interstitial(LovinInterstitial);
   } else {
     engine::log_info("Inters AppLovin Not Loaded");
@@ -304,6 +309,7 @@ void Ads_Manager::ShowRewardedVideo(RewardUserDelegate callback) {
   if (mediation.is_rewarded_ready(LovinRewarded)) {
     engine::log_info("Reward AppLovin Will Display");
     NotifyReward = std::move(callback);
+    NoteTimeScale();
     mediation.show_rewarded(LovinRewarded);
   } else {
     // Not queued: the callback is dropped and the caller is not told.
@@ -318,6 +324,7 @@ void Ads_Manager::ShowAdmobInterstitial() {
   engine::log_info(Online() ? "QZ >> Admob:iad:ShowCall" : "QZ >> Admob:iad:ShowCall:Offline");
   if (IsInterstitialAdAvailable()) {
     engine::log_info("QZ >> Admob:iad:WillDisplay");
+    NoteTimeScale();
     interstitialAd->show();
   } else {
     engine::log_info("QZ >> Admob:Interstitial Ad No Inventory.");
@@ -451,6 +458,7 @@ void Ads_Manager::ShowAppOpen() {
     return;
   }
   engine::log_info("Ready To Show AppOpen AppLovin");
+  NoteTimeScale();
   mediation.show_app_open(LovinAppOpen);
 }
 
@@ -545,7 +553,7 @@ void Ads_Manager::InterstitialFailedToDisplayEvent(const std::string&, const sdk
 
 void Ads_Manager::OnInterstitialDismissedEvent(const std::string&, const sdk::AdInfo&) {
   engine::log_info("Interstitial dismissed");
-  engine::time().scale = 1;
+  RestoreTimeScale();
   engine::audio().set_listener_paused(false);
   LoadInterstitial();
   if (remoteSetting->isappopenClose) {
@@ -589,7 +597,7 @@ void Ads_Manager::OnRewardedAdDismissedEvent(const std::string&, const sdk::AdIn
 
 void Ads_Manager::OnRewardedAdReceivedRewardEvent(const std::string&, const sdk::Reward&, const sdk::AdInfo&) {
   engine::log_info("Rewarded ad received reward");
-  engine::time().scale = 1;
+  RestoreTimeScale();
   // What the reward grants is the caller's business; the SDK's label and amount are ignored.
   if (NotifyReward.get()) NotifyReward.get()();
   engine::audio().set_listener_paused(false);
@@ -604,7 +612,7 @@ void Ads_Manager::OnAppOpenLoadedEvent(const std::string&, const sdk::AdInfo&) {
 
 void Ads_Manager::OnAppOpenDismissedEvent(const std::string&, const sdk::AdInfo&) {
   engine::audio().set_listener_paused(false);
-  engine::time().scale = 1;
+  RestoreTimeScale();
   LoadAppOpen();
 }
 
@@ -927,7 +935,7 @@ void Ads_Manager::SubscribeAppOpen(int slot, sdk::AppOpenAd& ad) {
   ad.on_full_screen_opened.subscribe(
       Guarded("OnAdmobAppOpenOpened", [](Ads_Manager&) { engine::log_info("QZ >> Admob: AppOpen Ad : opened : "); }));
   ad.on_full_screen_closed.subscribe(Guarded("OnAdmobAppOpenClosed", [slot](Ads_Manager& m) {
-    engine::time().scale = 1;
+    m.RestoreTimeScale();
     engine::log_info("QZ >> Admob: AppOpen Ad : closed : ");
     m.LoadAdmobAppOpen(slot);
   }));
@@ -937,8 +945,8 @@ void Ads_Manager::SubscribeAppOpen(int slot, sdk::AppOpenAd& ad) {
   ad.on_clicked.subscribe(Guarded("OnAdmobAppOpenClicked", [](Ads_Manager&) {
     engine::log_info("QZ >> Admob: App open ad recorded a click : ");
   }));
-  ad.on_full_screen_failed.subscribe(Guarded("OnAdmobAppOpenFailedToShow", [](Ads_Manager&, const sdk::AdError& e) {
-    engine::time().scale = 1;
+  ad.on_full_screen_failed.subscribe(Guarded("OnAdmobAppOpenFailedToShow", [](Ads_Manager& m, const sdk::AdError& e) {
+    m.RestoreTimeScale();
     engine::log_info("QZ >> Admob: App open ad failed to show with error: " + e.message);
   }));
   ad.on_paid.subscribe(Guarded("OnAdmobAppOpenPaid", [](Ads_Manager&, const sdk::AdValue& value) {
@@ -953,6 +961,7 @@ void Ads_Manager::ShowAdmobAppOpen(int slot) {
   engine::log_info("QZ >> Admob: AppOpen Ad:ShowCall");
   if (IsAppOpenAvailable(slot)) {
     engine::log_info("QZ >> Admob: AppOpen Ad:WillDisplay");
+    NoteTimeScale();
     Slot(slot).ad->show();
   } else {
     engine::log_info("QZ >> Admob: AppOpen Ad: No Ad Loaded");
