@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/models.h"
+#include "content/kit.h"
 #include "content/models_parts.h"
 #include "engine/physics.h"
 
@@ -25,7 +26,7 @@ using engine::Object;
 using parts::part;
 using parts::Shape;
 
-Color rgb(int r, int g, int b) { return Color::from_rgba8(std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)); }
+using kit::rgb;
 
 MarkerGlow& glow_of(Object& marker) {
   auto& glow = marker.add_component<MarkerGlow>();

@@ -22,6 +22,7 @@
 #include "game/gameplay/GameControl.h"
 #include "game/gameplay/ObjectsPool.h"
 #include "game/gameplay/TypingText.h"
+#include "game/menus/SkyboxManager.h"
 #include "game/services/RewardedVideoAdz.h"
 #include "game/shared/vehicle_numbers.h"
 
@@ -134,6 +135,12 @@ void build(World& w) {
   Object& sun = kit::node(w, "Directional Light", nullptr, {0, 50, 0}, {50, -30, 0});
   sun.add_component<engine::Light>().set_color(rgb(255, 244, 214));
   gc.Directionlight = Ref<Object>(sun);
+  // The menu's day-or-night choice.
+  auto& look = w.create_object("SkyboxManager").add_component<SkyboxManager>();
+  look.daySkybox = sky;
+  look.nightSkybox = engine::make_material("NightSky", rgb(12, 16, 40), "Skybox");
+  look.nightSkybox->set_color("_Tint", rgb(128, 128, 128));
+  look.directionalLight = sun.get_component<engine::Light>();
 
   Object& places = w.create_object("VehiclesPositon");
   for (int n = 0; n < vehicles::count; ++n)

@@ -65,7 +65,7 @@ void build(engine::World& w) {
   }
 
   Object& ui = kit::canvas(w, "ShowroomCanvas");
-  kit::label(w, ui, "Title", "CHOOSE YOUR VEHICLE", {0.5f, 1}, {0, -40}, {700, 60}, 40);
+  kit::label(w, ui, "Title", "CHOOSE YOUR VEHICLE", {0.5f, 1}, {0, -40}, {560, 60}, 40);
   screen.cash = Ref<engine::Text>(kit::label(w, ui, "cash", "", {0, 1}, {140, -40}, {240, 50}, 30));
 
   // Bars.
@@ -100,8 +100,8 @@ void build(engine::World& w) {
   screen.LowCashText = Ref<Object>(low);
 
   // Paging, coins, leaving.
-  kit::button(w, ui, "PreviousButton", "<", {0.5f, 0}, {-260, 80}, {100, 100}, screen, "PreviousModelBtn");
-  kit::button(w, ui, "NextButton", ">", {0.5f, 0}, {260, 80}, {100, 100}, screen, "NextModelBtn");
+  kit::button(w, ui, "PreviousButton", "PREVIOUS", {0.5f, 0}, {-220, 80}, {100, 100}, screen, "PreviousModelBtn");
+  kit::button(w, ui, "NextButton", "NEXT", {0.5f, 0}, {220, 80}, {100, 100}, screen, "NextModelBtn");
   kit::button(w, ui, "BackButton", "BACK", {0, 0}, {110, 60}, {180, 70}, screen, "back", {}, rgb(120, 120, 130));
   kit::button(w, ui, "CoinVideoButton", "+500 COINS", {1, 1}, {-140, -40}, {240, 60}, screen, "LoadVideo", {},
               rgb(200, 120, 30));
@@ -129,7 +129,11 @@ void build(engine::World& w) {
   controls.set_active(false);
   screen.control_Panel = Ref<Object>(controls);
 
-  screen.loading = Ref<Object>(menu::loading_panel(w, ui, "loading", "LOADING..."));
+  // The loading panel empties itself after about 8 s, so the coin video's wait does not hold
+  // the screen once the video is over or was never there.
+  Object& loading = menu::loading_panel(w, ui, "loading", "LOADING...");
+  menu::add_loading_bar(w, loading);
+  screen.loading = Ref<Object>(loading);
 }
 
 }  // namespace

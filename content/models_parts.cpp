@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "content/kit.h"
 #include "engine/world.h"
 
 namespace content::parts {
@@ -40,9 +41,7 @@ engine::Color shade(engine::Color c, float k) {
   return {std::clamp(c.r * k, 0.0f, 1.0f), std::clamp(c.g * k, 0.0f, 1.0f), std::clamp(c.b * k, 0.0f, 1.0f), c.a};
 }
 
-namespace {
-engine::Color rgb(int r, int g, int b) { return engine::Color::from_rgba8(std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)); }
-}  // namespace
+using kit::rgb;
 
 const engine::MaterialRef& glass() {
   static const engine::MaterialRef m = see_through("Glass", rgb(150, 200, 235), 0.45f);

@@ -9,6 +9,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "content/models.h"
+#include "content/kit.h"
 #include "content/models_parts.h"
 #include "engine/packages/car_controller.h"
 #include "engine/time.h"
@@ -34,7 +35,7 @@ using engine::Object;
 using parts::part;
 using parts::Shape;
 
-Color rgb(int r, int g, int b) { return Color::from_rgba8(std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)); }
+using kit::rgb;
 
 /// One model under construction: its node, the body's size and the ground's height.
 struct Build {

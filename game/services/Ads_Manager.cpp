@@ -154,6 +154,11 @@ bool Ads_Manager::RecordedConsent() {
   return prefs.get_int(keys::Consent_Check) != 0;
 }
 
+bool Ads_Manager::FullScreenHeld() const {
+  if (fullScreenHeld) engine::log_info("Full-screen ad held until the consent answer");
+  return fullScreenHeld;
+}
+
 void Ads_Manager::ReportConsent() { Services().mediation().set_has_user_consent(RecordedConsent()); }
 
 void Ads_Manager::InitializeMaxlovin() {
@@ -254,11 +259,13 @@ void Ads_Manager::ShowSmallBanner2() {
 }
 
 void Ads_Manager::HideSmallBanner() {
+  if (!sdk::services()) return;  // a panel closing as the run ends, after the services
   Services().mediation().hide_banner(LovinBanner);
   engine::log_info("Hide Banner");
 }
 
 void Ads_Manager::HideSmallBanner2() {
+  if (!sdk::services()) return;  // a panel closing as the run ends, after the services
   Services().mediation().hide_banner(LovinBanner2);
   engine::log_info("Hide Banner2");
 }
@@ -270,6 +277,7 @@ void Ads_Manager::ShowMediumBanner() {
 }
 
 void Ads_Manager::HideMediumBanner() {
+  if (!sdk::services()) return;  // a panel closing as the run ends, after the services
   engine::log_info("Hide MRec AppLovin");
   Services().mediation().hide_mrec(LovinMRec);
 }
@@ -279,6 +287,7 @@ void Ads_Manager::NoteTimeScale() { timeScaleAtOpen_ = engine::time().scale; }
 void Ads_Manager::RestoreTimeScale() { engine::time().scale = timeScaleAtOpen_; }
 
 void Ads_Manager::ShowInterstitial() {
+  if (FullScreenHeld()) return;
   if (!Online() || !Master() || !remoteSetting->interstitialad) return;
   engine::log_info("Inters AppLovin Show Call");
   sdk::Mediation& mediation = Services().mediation();
@@ -293,6 +302,7 @@ void Ads_Manager::ShowInterstitial() {
 }
 
 void Ads_Manager::ShowRewardedVideo(RewardUserDelegate callback) {
+  if (FullScreenHeld()) return;
   if (!Online()) return;
   engine::log_info("Reward AppLovin Show Call");
   sdk::Mediation& mediation = Services().mediation();
@@ -309,6 +319,7 @@ void Ads_Manager::ShowRewardedVideo(RewardUserDelegate callback) {
 }
 
 void Ads_Manager::ShowAdmobInterstitial() {
+  if (FullScreenHeld()) return;
   if (!isAdmobInitialized || !Memory() || !Master() || !remoteSetting->interstitialad) return;
   engine::log_info(Online() ? "QZ >> Admob:iad:ShowCall" : "QZ >> Admob:iad:ShowCall:Offline");
   if (IsInterstitialAdAvailable()) {
@@ -438,6 +449,7 @@ void Ads_Manager::LoadAppOpen() {
 }
 
 void Ads_Manager::ShowAppOpen() {
+  if (FullScreenHeld()) return;
   if (!Online() || !Master() || !remoteSetting->appopenad) return;
   engine::log_info("AppOpen AppLovin Show Call");
   sdk::Mediation& mediation = Services().mediation();
@@ -943,6 +955,7 @@ void Ads_Manager::SubscribeAppOpen(int slot, sdk::AppOpenAd& ad) {
 }
 
 void Ads_Manager::ShowAdmobAppOpen(int slot) {
+  if (FullScreenHeld()) return;
   if (!isAdmobInitialized || !Memory() || !Online() || !Master() || !remoteSetting->appopenad) return;
   if (slot == 2 && !remoteSetting->doubleAppopen) return;
   engine::log_info("QZ >> Admob: AppOpen Ad:ShowCall");

@@ -122,6 +122,10 @@ class Ads_Manager : public engine::Behaviour<Ads_Manager> {
   /// Tells the mediation network the consent the player recorded. Consent screens call it when the
   /// player answers; the manager calls it at its first frame and whenever focus comes back.
   void ReportConsent();
+  /// While the first-launch consent panel waits for the player's answer, no full-screen ad shows.
+  void HoldFullScreenAds(bool hold) { fullScreenHeld = hold; }
+  bool FullScreenHeld() const;
+  bool fullScreenHeld = false;
   /// The consent the player recorded: the consent controller's answer ("ConsentAd") when there is
   /// one, else the consent form's status, else the first-launch panel ("Consent_Check"). Never
   /// true when nothing was given.
