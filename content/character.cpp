@@ -1,6 +1,7 @@
 #include "content/character.h"
 
 #include "content/kit.h"
+#include "content/models.h"
 #include "engine/packages/character_controller.h"
 #include "engine/packages/vehicle_manager.h"
 #include "game/gameplay/DriveVehicle.h"
@@ -47,10 +48,12 @@ engine::Object& add_character(engine::World& w, glm::vec3 pos, engine::Object* c
     body.offset = {0, 0.9f, 0};
     body.set_shared_material(kit::material("Character", kit::rgb(60, 90, 200)));
   }
+  add_person(me.child(0), PersonLook{.shirt_color = kit::rgb(60, 90, 200)});
   kit::node(w, "CallPoint", &me, {3.5f, 0, 2});
   kit::box(w, "Cap", &me, {0, 1.85f, 0.05f}, {0.5f, 0.15f, 0.6f}, kit::rgb(200, 30, 30), false).set_active(false);
   kit::box(w, "Glasses", &me, {0, 1.6f, 0.3f}, {0.45f, 0.1f, 0.05f}, kit::rgb(10, 10, 10), false).set_active(false);
   kit::box(w, "Bag", &me, {0, 1.2f, -0.35f}, {0.45f, 0.55f, 0.25f}, kit::rgb(120, 70, 30), false).set_active(false);
+  shape_outfit_item(*me.find_child("Cap"));
 
   auto& rb = me.add_component<engine::Rigidbody>();
   rb.set_mass(70);

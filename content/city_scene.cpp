@@ -9,17 +9,20 @@
 #include "content/city_props.h"
 #include "content/kit.h"
 #include "content/menu_services.h"
+#include "content/models.h"
 #include "content/paid_flight.h"
 #include "engine/audio.h"
 #include "engine/packages/chase_camera.h"
 #include "engine/packages/follow_camera.h"
 #include "engine/packages/minimap.h"
 #include "engine/packages/mobile_controls.h"
+#include "engine/packages/street_graph.h"
 #include "engine/packages/traffic.h"
 #include "game/gameplay/FanRotate.h"
 #include "game/gameplay/GameControl.h"
 #include "game/gameplay/ObjectsPool.h"
 #include "game/gameplay/TypingText.h"
+#include "game/menus/SkyboxManager.h"
 #include "game/services/RewardedVideoAdz.h"
 #include "game/shared/vehicle_numbers.h"
 
@@ -56,6 +59,13 @@ void build_streets(World& w, Object& env) {
   };
   int i = 0;
   for (const auto& b : buildings) kit::box(w, "Building" + std::to_string(i++), &env, b.at, b.size, b.color);
+
+  // Waypoints down the middle of each street, joined at the crossings, for whatever finds its own
+  // way round the blocks (the scenario autopilot).
+  auto& streets = kit::node(w, "StreetGraph", &env).add_component<engine::StreetGraph>();
+  streets.add_street({{0, 0, -150}, {0, 0, -100}, {0, 0, -50}, {0, 0, 0}, {0, 0, 50}, {0, 0, 100}, {0, 0, 150}});
+  streets.add_street({{-150, 0, 0}, {-100, 0, 0}, {-50, 0, 0}, {0, 0, 0}, {50, 0, 0}, {100, 0, 0}, {150, 0, 0}});
+  streets.add_street({{-150, 0, 100}, {-100, 0, 100}, {-50, 0, 100}, {0, 0, 100}, {50, 0, 100}, {100, 0, 100}, {150, 0, 100}});
 
   // A ventilation fan turning on the roof of the low block east of the main street.
   Object& roof = *env.find_child("Building2");
@@ -122,12 +132,19 @@ void build(World& w) {
   Object& env = w.create_object("Environment");
   build_streets(w, env);
   add_city_props(w, env);
+  dress_city(w, env);
   env.set_active(false);  // the controller shows it when it wakes
   gc.Environment = Ref<Object>(env);
 
   Object& sun = kit::node(w, "Directional Light", nullptr, {0, 50, 0}, {50, -30, 0});
   sun.add_component<engine::Light>().set_color(rgb(255, 244, 214));
   gc.Directionlight = Ref<Object>(sun);
+  // The menu's day-or-night choice.
+  auto& look = w.create_object("SkyboxManager").add_component<SkyboxManager>();
+  look.daySkybox = sky;
+  look.nightSkybox = engine::make_material("NightSky", rgb(12, 16, 40), "Skybox");
+  look.nightSkybox->set_color("_Tint", rgb(128, 128, 128));
+  look.directionalLight = sun.get_component<engine::Light>();
 
   Object& places = w.create_object("VehiclesPositon");
   for (int n = 0; n < vehicles::count; ++n)

@@ -9,6 +9,7 @@
 //   if (auto hit = engine::physics().raycast(origin, glm::vec3(0, -1, 0), 300, ground_mask)) ...
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -111,6 +112,10 @@ class Rigidbody : public Behaviour<Rigidbody> {
   void set_angular_velocity(glm::vec3 w);
   /// Velocity of a point fixed to the body, in world space.
   glm::vec3 point_velocity(glm::vec3 world_point) const;
+
+  /// Settled and skipped by the solver until something wakes it (see Physics::set_sleeping).
+  bool is_sleeping() const;
+  void wake_up();
 
   /// World-frame force or torque, applied at the next step.
   void add_force(glm::vec3 force, ForceMode mode = ForceMode::force);
@@ -261,6 +266,11 @@ class Physics : public Module {
                                     LayerMask mask = all_layers, bool hit_triggers = false,
                                     const Rigidbody* ignore = nullptr);
 
+  /// Bodies that settle (slower than a few cm/s for a second) sleep until a contact, a force, a
+  /// velocity, a kinematic move or a teleport wakes them. On by default; off keeps all awake.
+  void set_sleeping(bool on);
+  bool sleeping() const;
+
   int body_count() const;
   int collider_count() const;
   /// Contact pairs that touched in the last step (triggers and collisions).
@@ -279,9 +289,18 @@ class Physics : public Module {
 Physics& physics();
 
 namespace scenario {
-/// Registers goto, goto-name and goto-component: put the player's current vehicle (the walking
-/// character when on foot) inside the K-th active trigger with that tag, name or component class.
+/// Registers goto, goto-name and goto-component: put what the player controls now (vehicle, craft
+/// or walking character) inside the K-th active trigger with that tag, name or component class;
+/// and walk-to, drive-to and fly-to, which get there by the controls alone.
 void register_physics_steps();
+
+/// The K-th (from 1) active trigger, in scene order, whose object passes `match`. An active trigger
+/// is an enabled trigger collider on an object active in the hierarchy.
+Collider* find_active_trigger(World& w, const std::function<bool(const Object&)>& match, int k);
+
+/// A travel target KIND:ARG the engine does not know itself (the game's `vehicle:N`).
+using TravelTarget = std::function<Collider*(World&, const std::string& arg)>;
+void register_travel_target(std::string kind, TravelTarget find);
 }  // namespace scenario
 
 }  // namespace engine

@@ -67,13 +67,32 @@ void CarController::fixed_update() {
 }
 
 void CarController::step(float dt) {
-  grounded_ = 0;
   Rigidbody* rb = body_.try_get();
-  if (!rb || !rb->simulated() || rb->is_kinematic()) return;
+  if (!rb || !rb->simulated() || rb->is_kinematic()) {
+    grounded_ = 0;
+    return;
+  }
   physics_detail::Scene& scene = physics().scene();
   btRigidBody* body = scene.bullet_body(*rb);
-  if (!body || !(dt > 0)) return;
+  if (!body || !(dt > 0)) {
+    grounded_ = 0;
+    return;
+  }
   const CarTuning& t = tuning;
+  if (!body->isActive()) {
+    // A parked car sleeps on its wheels (keeping its grounded count) until the driver asks it to move.
+    const DriverInput asked = is_active_and_enabled() ? input : DriverInput{};
+    if (!engine_running || (asked.throttle <= 0 && asked.brake <= 0)) {
+      forward_speed_ = 0;
+      speed = 0;
+      const float target = std::clamp(asked.steer, -1.0f, 1.0f) * t.max_steer_deg;
+      const float turn = t.steer_speed_deg * dt;
+      steer_deg_ += std::clamp(target - steer_deg_, -turn, turn);  // the wheels still turn at a standstill
+      return;
+    }
+    rb->wake_up();
+  }
+  grounded_ = 0;
 
   const btTransform pose = body->getWorldTransform() * btTransform(btQuaternion::getIdentity(), to_bt(-rb->center_of_mass()));
   const btMatrix3x3& basis = pose.getBasis();
@@ -129,17 +148,32 @@ void CarController::step(float dt) {
   }
   if (grounded_ > 0) {
     const float share = 1.0f / float(grounded_);
+    // The springs are tuned for the car's own mass; a body made lighter or heavier (the flying car
+    // in the air) rides on them the same way instead of being thrown off or pressed flat.
+    const float sprung = t.mass > 0 ? rb->mass() / t.mass : 1.0f;
     const float steer_rad = steer_deg_ * 3.14159265f / 180.0f;
+    // Every wheel reads the same velocities, springs first, then the tyres, so the order the wheels
+    // are visited in pulls the car to no side.
+    std::vector<float> loads(wheels.size(), 0.0f);
     for (std::size_t i = 0; i < wheels.size(); ++i) {
       const Contact& c = contacts[i];
       if (!c.hit) continue;
       const btVector3 rel = c.point - com;
-      const btVector3 vp = body->getVelocityInLocalPoint(rel);
       // Spring and damper along the car's up, never pulling.
-      const float closing = float(vp.dot(up));
-      const float spring = std::max(0.0f, t.suspension_stiffness * c.compression - t.suspension_damping * closing);
-      const float load = spring * dt;
-      body->applyImpulse(up * load, rel);
+      const float closing = float(body->getVelocityInLocalPoint(rel).dot(up));
+      const float spring =
+          sprung * std::max(0.0f, t.suspension_stiffness * c.compression - t.suspension_damping * closing);
+      loads[i] = spring * dt;
+    }
+    for (std::size_t i = 0; i < wheels.size(); ++i)
+      if (contacts[i].hit) body->applyImpulse(up * loads[i], contacts[i].point - com);
+    std::vector<std::pair<btVector3, btVector3>> tyre;  // impulse and where it acts
+    tyre.reserve(wheels.size());
+    for (std::size_t i = 0; i < wheels.size(); ++i) {
+      const Contact& c = contacts[i];
+      if (!c.hit) continue;
+      const btVector3 rel = c.point - com;
+      const float load = loads[i];
 
       btVector3 wf = wheels[i].steer ? fwd.rotate(up, steer_rad) : fwd;
       wf -= c.normal * wf.dot(c.normal);
@@ -166,8 +200,9 @@ void CarController::step(float dt) {
         j_lat *= limit / total;
       }
       const btVector3 at = rel - up * (rel.dot(up) * (1.0f - t.roll_influence));
-      body->applyImpulse(wf * j_long + ws * j_lat, at);
+      tyre.push_back({wf * j_long + ws * j_lat, at});
     }
+    for (const auto& [impulse, at] : tyre) body->applyImpulse(impulse, at);
   }
   // Speed limits by rescaling, and never a broken velocity.
   btVector3 nv = body->getLinearVelocity();

@@ -22,14 +22,26 @@ void ThirdPersonController::on_disable() {
   }
 }
 
+float ThirdPersonController::heading() const {
+  if (const Object* cam = camera.try_get()) return cam->euler_angles().y;
+  return 0;
+}
+
+glm::vec3 ThirdPersonController::walk_direction(glm::vec2 axes) const {
+  if (glm::length(axes) > 1) axes = glm::normalize(axes);
+  return quat_from_euler({0, heading(), 0}) * glm::vec3(axes.x, 0, axes.y);
+}
+
+glm::vec2 ThirdPersonController::axes_towards(glm::vec3 direction) const {
+  direction.y = 0;
+  if (glm::length(direction) < 1e-6f) return glm::vec2(0);
+  const glm::vec3 local = glm::inverse(quat_from_euler({0, heading(), 0})) * glm::normalize(direction);
+  return glm::vec2(local.x, local.z);
+}
+
 void ThirdPersonController::fixed_update() {
   const float dt = engine::time().delta;
-  glm::vec2 axes(input().axis(horizontal_axis), input().axis(vertical_axis));
-  if (glm::length(axes) > 1) axes = glm::normalize(axes);
-  float heading = 0;
-  if (Object* cam = camera.try_get()) heading = cam->euler_angles().y;
-  const glm::quat yaw = quat_from_euler({0, heading, 0});
-  const glm::vec3 dir = yaw * glm::vec3(axes.x, 0, axes.y);
+  const glm::vec3 dir = walk_direction({input().axis(horizontal_axis), input().axis(vertical_axis)});
   speed_ = glm::length(dir) * walk_speed;
   Object& o = object();
   Rigidbody* rb = get_component<Rigidbody>().try_get();

@@ -22,6 +22,12 @@ class ThirdPersonController : public Behaviour<ThirdPersonController> {
   std::string horizontal_axis = "Horizontal";
   std::string vertical_axis = "Vertical";
 
+  /// Where the stick's axes (x right, y forward) walk in the world, at the camera's heading now.
+  /// Every way of walking goes through this pair; change the feel of walking here.
+  glm::vec3 walk_direction(glm::vec2 axes) const;
+  /// The inverse: the axes that walk along a world direction (its horizontal part) at full speed.
+  glm::vec2 axes_towards(glm::vec3 direction) const;
+
   /// Horizontal speed asked for in the last step (for animation).
   float current_speed() const { return speed_; }
 
@@ -30,6 +36,7 @@ class ThirdPersonController : public Behaviour<ThirdPersonController> {
   void on_disable() override;
 
  private:
+  float heading() const;
   float speed_ = 0;
 };
 

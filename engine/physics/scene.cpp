@@ -67,6 +67,16 @@ class PairFilter : public btOverlapFilterCallback {
 
 glm::vec3 abs_scale(const Object& o) { return glm::abs(o.lossy_scale()); }
 
+void set_body_activation(btRigidBody& r, bool may_sleep) {
+  if (may_sleep) {
+    r.setSleepingThresholds(sleep_linear, sleep_angular);
+    if (r.getActivationState() == DISABLE_DEACTIVATION) r.forceActivationState(ACTIVE_TAG);
+    r.activate(true);
+  } else {
+    r.forceActivationState(DISABLE_DEACTIVATION);
+  }
+}
+
 }  // namespace
 
 Scene::Scene() {
@@ -74,7 +84,8 @@ Scene::Scene() {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   // A box landing flat on a plane gets all its corners at once instead of tipping over one.
   config_->setPlaneConvexMultipointIterations(3, 3);
-  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  dispatcher_ = std::make_unique<TriggerDispatcher>(config_.get());
+  gDeactivationTime = sleep_delay;  // Bullet keeps the delay process-wide
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
@@ -123,7 +134,7 @@ void Scene::add_body(Rigidbody& rb) {
   b.body->setUserPointer(&b);
   b.body->setDamping(0, 0);
   b.body->setFlags(0);
-  b.body->setActivationState(DISABLE_DEACTIVATION);
+  set_body_activation(*b.body, sleeping_);
   b.body->setLinearVelocity(to_bt(rb.velocity_));
   b.body->setAngularVelocity(to_bt(rb.angular_velocity_));
   rb.rec_ = &b;
@@ -218,11 +229,24 @@ void Scene::rebuild_body(BodyRec& b) {
   btTransform t = body_pose * btTransform(btQuaternion::getIdentity(), to_bt(b.com));
   b.body->setWorldTransform(t);
   b.body->setInterpolationWorldTransform(t);
-  b.body->setActivationState(DISABLE_DEACTIVATION);
+  // Kinematic bodies stay awake, so whatever rests on one wakes as soon as it moves.
+  set_body_activation(*b.body, sleeping_ && !b.kinematic);
   b.version = b.obj->transform_version();
   for (ColliderRec* c : b.solids) c->version = c->obj->transform_version() - b.version;
   for (ColliderRec* c : b.triggers) c->version = c->obj->transform_version() - b.version;
   insert_body(b);
+}
+
+void Scene::wake(BodyRec& b) {
+  if (b.body->getActivationState() == DISABLE_DEACTIVATION) return;
+  b.body->activate(true);
+}
+
+bool Scene::asleep(const BodyRec& b) { return !b.body->isActive(); }
+
+void Scene::set_sleeping(bool on) {
+  sleeping_ = on;
+  for (auto& rec : bodies_) set_body_activation(*rec->body, on && !rec->kinematic);
 }
 
 // ---- colliders ----------------------------------------------------------------------------------
@@ -433,6 +457,7 @@ void Scene::sync() {
       b.body->setWorldTransform(t);
       b.body->setInterpolationWorldTransform(t);
       world_->updateSingleAabb(b.body.get());
+      wake(b);
       b.version = v;
     }
   }
@@ -452,6 +477,15 @@ void Scene::pre_step(float dt) {
       b.pre_velocity = b.pre_angular = btVector3(0, 0, 0);
       b.pre_com = r.getCenterOfMassPosition();
       continue;
+    }
+    if (!r.isActive()) {
+      // Asleep: only a force or torque wakes it; otherwise it keeps its pose and zero velocity.
+      if (!p.any) {
+        b.pre_velocity = b.pre_angular = btVector3(0, 0, 0);
+        b.pre_com = r.getCenterOfMassPosition();
+        continue;
+      }
+      wake(b);
     }
     const float inv_m = 1.0f / rb.mass_;
     btVector3 v = r.getLinearVelocity();
@@ -658,6 +692,26 @@ void send(World& world, Phase phase, const Pair& p) {
 
 }  // namespace
 
+int Scene::add_entry_watch(EntryWatch watch) {
+  entry_watches_.emplace_back(next_watch_, std::move(watch));
+  return next_watch_++;
+}
+
+bool Scene::touching(const Collider& trigger, const std::function<bool(const Collider&)>& other) const {
+  for (const Pair& p : pairs_) {
+    if (p.seen != step_count_) continue;
+    const Collider* a = p.a.try_get();
+    const Collider* b = p.b.try_get();
+    if (!a || !b) continue;
+    if ((a == &trigger && other(*b)) || (b == &trigger && other(*a))) return true;
+  }
+  return false;
+}
+
+void Scene::remove_entry_watch(int id) {
+  std::erase_if(entry_watches_, [id](const auto& w) { return w.first == id; });
+}
+
 void Scene::deliver(World& world) {
   const std::int64_t step = step_count_;
   std::vector<Pair> exits = std::move(deferred_exits_);
@@ -691,8 +745,21 @@ void Scene::deliver(World& world) {
     }
   }
   const std::size_t count = pairs_.size();
-  for (std::size_t i = 0; i < count; ++i)
-    if (pairs_[i].fresh) send(world, Phase::enter, pairs_[i]);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!pairs_[i].fresh) continue;
+    if (pairs_[i].trigger && !entry_watches_.empty()) {
+      Collider* a = pairs_[i].a.try_get();
+      Collider* b = pairs_[i].b.try_get();
+      if (a && b && live(*a) && live(*b)) {
+        const auto watches = entry_watches_;  // a watch may remove itself
+        for (const auto& [id, watch] : watches) {
+          if (a->is_trigger()) watch(*a, *b);
+          if (b->is_trigger()) watch(*b, *a);
+        }
+      }
+    }
+    send(world, Phase::enter, pairs_[i]);
+  }
   for (std::size_t i = 0; i < count; ++i) {
     send(world, Phase::stay, pairs_[i]);
     pairs_[i].fresh = false;
