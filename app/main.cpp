@@ -16,6 +16,7 @@
 #include "engine/scenario.h"
 #include "engine/ui.h"
 #include "engine/ui_steps.h"
+#include "game/menus/fpsDisplay.h"
 #include "sdk/services.h"
 
 namespace {
@@ -126,6 +127,12 @@ int run(const app::Options& opt) {
   }
 
   world.load_scene_now(start_index);
+  if (opt.fps) {
+    // The frame-time overlay on a survivor, so it stays up in every scene the run goes through.
+    engine::Object& meter = world.create_object("fpsDisplay");
+    meter.add_component<fpsDisplay>();
+    world.keep_across_scenes(meter);
+  }
   if (auto rc = app::window::play_in_window(world, opt)) return *rc;
   if (opt.seconds) {
     world.run_seconds(*opt.seconds);

@@ -24,6 +24,7 @@ std::string usage() {
          "  --headless             run without a window\n"
          "  --size WxH             the window's size in points (default 1280x720)\n"
          "  --screenshot FILE      write the last frame as a PNG when the run ends (with --seconds N)\n"
+         "  --fps                  show the frame time and frame rate at the top left, in every scene\n"
          "  --help                 this text\n";
 }
 
@@ -48,6 +49,7 @@ std::optional<std::string> parse_options(int argc, char** argv, Options& out) {
     if (a == "--help" || a == "-h") out.help = true;
     else if (a == "--fresh") out.fresh = true;
     else if (a == "--verbose") out.verbose = true;
+    else if (a == "--fps") out.fps = true;
     else if (a == "--window") out.display = Display::window;
     else if (a == "--headless") out.display = Display::headless;
     else if (a == "--screenshot") { if (auto e = value(out.screenshot)) return e; }

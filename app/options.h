@@ -21,6 +21,7 @@ struct Options {
   bool help = false;
   Display display = Display::automatic;
   std::string screenshot;  ///< PNG of the last frame, written when the run ends
+  bool fps = false;        ///< the frame-time overlay in every scene
   int window_width = 1280;
   int window_height = 720;
 };
