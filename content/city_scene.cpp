@@ -124,6 +124,14 @@ void build(World& w) {
                                      : engine::make_clip("clip " + std::to_string(i), 0.5f));
   gc.ButtonClick.push_back(engine::make_clip("click", 0.05f));
   gc.GameAudioScre = Ref<engine::AudioSource>(w.create_object("GameAudio", &control).add_component<engine::AudioSource>());
+  {
+    // The level's music, quietly under everything else.
+    auto& tune = w.create_object("LevelMusic").add_component<engine::AudioSource>();
+    tune.set_clip(engine::make_clip("level music", 8.0f));
+    tune.loop = true;
+    tune.play_on_awake = true;
+    tune.set_volume(0.3f);
+  }
   gc.myImage = engine::make_solid_sprite("unlocked icon", rgb(60, 200, 90));
 
   // The rewarded-video broker of the city: vehicle unlocks at the door and on the phone.

@@ -294,6 +294,15 @@ void add_main_menu(World& world) {
     menu.controllBtn = controll_btn;
     menu.musiconimg = Ref<Object>(music_on);
     menu.musicoffimg = Ref<Object>(music_off);
+
+    // The menu's music, under the listener's volume that MUTE and UNMUTE set.
+    Object& music = w.create_object("music");
+    auto& tune = music.add_component<engine::AudioSource>();
+    tune.set_clip(engine::make_clip("menu music", 8.0f));
+    tune.loop = true;
+    tune.play_on_awake = true;
+    tune.set_volume(0.4f);
+    menu.music = Ref<Object>(music);
   });
 }
 
