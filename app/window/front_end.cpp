@@ -127,6 +127,16 @@ struct FrontEnd::Impl {
 
   Impl(engine::World& w, WindowOptions o) : world(w), options(std::move(o)) {}
 
+  // The scene, UI and overlay drawers, once a GL context is current (window or offscreen).
+  void make_drawers() {
+    textures = std::make_unique<TextureCache>();
+    scene = std::make_unique<SceneRenderer>(*textures);
+    batch = std::make_unique<UiBatch>();
+    fonts = std::make_unique<Fonts>(*batch, options.font_folder);
+    painter = std::make_unique<UiPainter>(*batch, *fonts, *textures);
+    overlay = std::make_unique<Overlay>(*batch, *fonts);
+  }
+
   bool create(bool use_es, std::string& error) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, use_es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
@@ -261,12 +271,7 @@ bool FrontEnd::open(std::string& error) {
   engine::log_info(std::string("window: ") + reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)) + ", " +
                    reinterpret_cast<const char*>(gl::GetString(GL_VERSION)));
   try {
-    m.textures = std::make_unique<TextureCache>();
-    m.scene = std::make_unique<SceneRenderer>(*m.textures);
-    m.batch = std::make_unique<UiBatch>();
-    m.fonts = std::make_unique<Fonts>(*m.batch, m.options.font_folder);
-    m.painter = std::make_unique<UiPainter>(*m.batch, *m.fonts, *m.textures);
-    m.overlay = std::make_unique<Overlay>(*m.batch, *m.fonts);
+    m.make_drawers();
   } catch (const std::exception& e) {
     error = e.what();
     return false;
@@ -550,12 +555,7 @@ bool draw_offscreen(engine::World& world, std::vector<std::uint8_t>& rgb, int& w
     try {
       m.pixel_w = m.window_w = width;
       m.pixel_h = m.window_h = height;
-      m.textures = std::make_unique<TextureCache>();
-      m.scene = std::make_unique<SceneRenderer>(*m.textures);
-      m.batch = std::make_unique<UiBatch>();
-      m.fonts = std::make_unique<Fonts>(*m.batch, m.options.font_folder);
-      m.painter = std::make_unique<UiPainter>(*m.batch, *m.fonts, *m.textures);
-      m.overlay = std::make_unique<Overlay>(*m.batch, *m.fonts);
+      m.make_drawers();
       m.input->set_screen(width, height, width, height);
       m.input->begin_frame(world);
       while (gl::GetError() != GL_NO_ERROR) {

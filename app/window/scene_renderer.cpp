@@ -779,17 +779,21 @@ void SceneRenderer::draw(engine::World& world, int width, int height) {
   }
   draw_items(v, rs.fog, rs, sky, sun);
   draw_sky(v, sky, sun);
-  if (!transparent_batches_.empty()) {
-    gl::UseProgram(program_);
-    gl::Enable(GL_BLEND);
-    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl::DepthMask(GL_FALSE);
-    draw_batches(transparent_batches_, true);
-    gl::DepthMask(GL_TRUE);
-    gl::Disable(GL_BLEND);
-  }
+  gl::UseProgram(program_);
+  draw_transparent();
   gl::Disable(GL_CULL_FACE);
   gl::Disable(GL_DEPTH_TEST);
+}
+
+// See-through shapes after the opaque ones, blended and without depth writes.
+void SceneRenderer::draw_transparent() {
+  if (transparent_batches_.empty()) return;
+  gl::Enable(GL_BLEND);
+  gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl::DepthMask(GL_FALSE);
+  draw_batches(transparent_batches_, true);
+  gl::DepthMask(GL_TRUE);
+  gl::Disable(GL_BLEND);
 }
 
 void SceneRenderer::draw_minimap(engine::World& world, const engine::Minimap& map, const engine::Rect& rect,
@@ -827,14 +831,7 @@ void SceneRenderer::draw_minimap(engine::World& world, const engine::Minimap& ma
   overhead.on = true;
   stats_.shadow = false;
   draw_items(v, false, flat, engine::Color{0.3f, 0.3f, 0.3f, 1}, overhead);
-  if (!transparent_batches_.empty()) {
-    gl::Enable(GL_BLEND);
-    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl::DepthMask(GL_FALSE);
-    draw_batches(transparent_batches_, true);
-    gl::DepthMask(GL_TRUE);
-    gl::Disable(GL_BLEND);
-  }
+  draw_transparent();
   gl::Disable(GL_CULL_FACE);
   gl::Disable(GL_DEPTH_TEST);
   min_flat_radius_ = 0;

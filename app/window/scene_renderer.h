@@ -114,6 +114,7 @@ class SceneRenderer {
   void batch_transparent(const glm::mat4& view_proj, const glm::vec3& eye, std::vector<Batch>& out);
   void upload_instances();
   void draw_batches(const std::vector<Batch>& batches, bool textured);
+  void draw_transparent();
   Sun find_sun(const View& v);
   void draw_shadow_map(const Sun& sun);
   void draw_items(const View& v, bool fog, const engine::RenderSettings& rs, engine::Color sky, const Sun& sun);
