@@ -13,8 +13,41 @@ namespace engine {
 
 void ThirdPersonController::awake() { vehicle_manager().add_character(*this); }
 
+float ThirdPersonController::camera_heading() const {
+  const Object* cam = camera.try_get();
+  return cam ? cam->euler_angles().y : 0.0f;
+}
+
+float ThirdPersonController::input_heading() const { return latched_ ? heading_ : camera_heading(); }
+
+glm::vec3 ThirdPersonController::walk_direction(glm::vec2 axes) const {
+  if (glm::length(axes) > 1) axes = glm::normalize(axes);
+  return quat_from_euler({0, input_heading(), 0}) * glm::vec3(axes.x, 0, axes.y);
+}
+
+glm::vec2 ThirdPersonController::axes_for(glm::vec3 dir) const {
+  glm::vec3 local = glm::inverse(quat_from_euler({0, input_heading(), 0})) * dir;
+  glm::vec2 axes(local.x, local.z);
+  return glm::length(axes) > 1 ? glm::normalize(axes) : axes;
+}
+
+void ThirdPersonController::follow_input(glm::vec2 axes) {
+  if (glm::length(axes) < 0.1f) {
+    latched_ = false;  // let go: the next press reads the camera as it is then
+    return;
+  }
+  const glm::vec2 d = glm::normalize(axes);
+  const bool turned = latched_ && glm::dot(d, latched_axes_) < std::cos(glm::radians(relatch_degrees));
+  if (!latched_ || turned) {
+    heading_ = camera_heading();
+    latched_ = true;
+    latched_axes_ = d;
+  }
+}
+
 void ThirdPersonController::on_disable() {
   speed_ = 0;
+  latched_ = false;
   // Handing the character to something else: it stops walking rather than sliding on.
   if (Rigidbody* rb = get_component<Rigidbody>().try_get(); rb && !rb->is_kinematic()) {
     glm::vec3 v = rb->velocity();
@@ -24,12 +57,9 @@ void ThirdPersonController::on_disable() {
 
 void ThirdPersonController::fixed_update() {
   const float dt = engine::time().delta;
-  glm::vec2 axes(input().axis(horizontal_axis), input().axis(vertical_axis));
-  if (glm::length(axes) > 1) axes = glm::normalize(axes);
-  float heading = 0;
-  if (Object* cam = camera.try_get()) heading = cam->euler_angles().y;
-  const glm::quat yaw = quat_from_euler({0, heading, 0});
-  const glm::vec3 dir = yaw * glm::vec3(axes.x, 0, axes.y);
+  const glm::vec2 axes(input().axis(horizontal_axis), input().axis(vertical_axis));
+  follow_input(axes);
+  const glm::vec3 dir = walk_direction(axes);
   speed_ = glm::length(dir) * walk_speed;
   Object& o = object();
   Rigidbody* rb = get_component<Rigidbody>().try_get();

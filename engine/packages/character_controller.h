@@ -25,12 +25,30 @@ class ThirdPersonController : public Behaviour<ThirdPersonController> {
   /// Horizontal speed asked for in the last step (for animation).
   float current_speed() const { return speed_; }
 
+  /// The one mapping from the input axes to a walk: the world direction (length up to 1) that
+  /// `axes` ask for now. They are read against the camera's heading as it was when the input began
+  /// or last changed direction, so the camera easing round behind the character does not turn the
+  /// meaning of a key that is still held.
+  glm::vec3 walk_direction(glm::vec2 axes) const;
+  /// The inverse: the axes (length up to 1) that walk along the horizontal part of `dir` now.
+  glm::vec2 axes_for(glm::vec3 dir) const;
+  /// The heading, in degrees about the vertical, the axes are read against now.
+  float input_heading() const;
+  /// A change of input direction wider than this reads the camera's heading afresh.
+  static constexpr float relatch_degrees = 30;
+
   void awake() override;
   void fixed_update() override;
   void on_disable() override;
 
  private:
+  float camera_heading() const;
+  void follow_input(glm::vec2 axes);
+
   float speed_ = 0;
+  bool latched_ = false;
+  float heading_ = 0;
+  glm::vec2 latched_axes_{0, 0};
 };
 
 }  // namespace engine
