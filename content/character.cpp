@@ -1,6 +1,7 @@
 #include "content/character.h"
 
 #include "content/kit.h"
+#include "content/scene_events.h"
 #include "engine/packages/character_controller.h"
 #include "engine/packages/vehicle_manager.h"
 #include "game/gameplay/DriveVehicle.h"
@@ -17,6 +18,7 @@ engine::AnimatorControllerRef character_controller() {
     c->add_bool("Opendorr").add_bool("Sitincarr").add_bool("Rolldorr");
     c->add_state("Idle", 1.0f, true);
     c->add_state("Drive Car", 1.0f);  // walks up and opens the door
+    c->add_event("Drive Car", 0, "SinInCar");  // at the door: the seating and the kiosk door play
     c->add_state("InCar", 1.2f);
     c->add_state("RollDoor", 0.8f);
     c->add_state("Sit", 1.0f);
@@ -70,6 +72,7 @@ engine::Object& add_character(engine::World& w, glm::vec3 pos, engine::Object* c
   if (camera) walk.camera = engine::Ref<engine::Object>(*camera);
   me.add_component<engine::Animator>().set_controller(character_controller());
 
+  me.add_component<SceneEvents>();
   auto& entry = me.add_component<DriveVehicle>();
   entry.characterComponents.myRigidbody = engine::Ref<engine::Rigidbody>(rb);
   entry.characterComponents.myCollider = engine::Ref<engine::Collider>(capsule);
