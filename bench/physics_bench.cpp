@@ -1,11 +1,13 @@
 // Prints the cost of one physics step for two scenes, each built once through the engine's physics
 // and once directly on Bullet in the same run, and the ratio of the two. Figures, not pass/fail:
 // the target is a ratio of 1.2 or less.
-//   A: 500 dynamic boxes falling onto a plane, with 50 sphere triggers among them.
+//   A: 500 dynamic boxes falling onto a plane, with 50 sphere triggers among them, every body kept
+//      awake; "A sleeping" is the same scene with settled bodies put to sleep.
 //   B: 10 driving cars among 300 static boxes and 50 triggers.
-// Both sides use the same Bullet settings (multipoint plane contacts, no deactivation, static
-// bounds updated on demand); the direct side scans the manifolds for trigger overlaps and copies
-// every body's pose out, as a game loop on bare Bullet would.
+// Both sides use the same Bullet settings (multipoint plane contacts, static bounds updated on
+// demand, the same sleep thresholds and trigger pairs tested while asleep); the direct side scans
+// the manifolds for trigger overlaps and copies every body's pose out, as a game loop on bare
+// Bullet would.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -19,6 +21,7 @@
 #include "engine/engine.h"
 #include "engine/packages/car_controller.h"
 #include "engine/physics.h"
+#include "engine/physics/scene.h"
 
 namespace {
 
@@ -66,9 +69,10 @@ engine::WorldOptions one_step() {
   return o;
 }
 
-double engine_scene(const Layout& l, bool cars) {
+double engine_scene(const Layout& l, bool cars, bool sleeping) {
   engine::World world(one_step());
   world.add_scene("bench", [&](engine::World& w) {
+    engine::physics().set_sleeping(sleeping);
     if (cars) {
       auto& g = w.create_object("Road");
       g.set_position({0, -0.5f, 0});
@@ -118,7 +122,8 @@ double engine_scene(const Layout& l, bool cars) {
 // ---- directly on Bullet -------------------------------------------------------------------------
 
 struct Direct {
-  Direct() {
+  explicit Direct(bool sleep) : sleeping(sleep) {
+    gDeactivationTime = engine::physics_detail::sleep_delay;
     config.setPlaneConvexMultipointIterations(3, 3);
     world.setGravity(btVector3(0, -9.81f, 0));
     world.setForceUpdateAllAabbs(false);
@@ -135,7 +140,8 @@ struct Direct {
     info.m_startWorldTransform.setOrigin(at);
     bodies.push_back(std::make_unique<btRigidBody>(info));
     btRigidBody& b = *bodies.back();
-    b.setActivationState(DISABLE_DEACTIVATION);
+    if (sleeping) b.setSleepingThresholds(engine::physics_detail::sleep_linear, engine::physics_detail::sleep_angular);
+    else b.setActivationState(DISABLE_DEACTIVATION);
     world.addRigidBody(&b);
     return b;
   }
@@ -165,8 +171,9 @@ struct Direct {
     for (std::size_t i = 0; i < bodies.size(); ++i) poses[i] = bodies[i]->getWorldTransform();
   }
 
+  bool sleeping;
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  engine::physics_detail::TriggerDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -179,8 +186,8 @@ struct Direct {
   long overlaps = 0;
 };
 
-double direct_scene(const Layout& l, bool cars) {
-  Direct d;
+double direct_scene(const Layout& l, bool cars, bool sleeping) {
+  Direct d(sleeping);
   auto shape = [&](btCollisionShape* s) {
     d.shapes.emplace_back(s);
     return s;
@@ -224,16 +231,16 @@ double direct_scene(const Layout& l, bool cars) {
   return std::chrono::duration<double, std::micro>(t1 - t0).count() / timed_steps;
 }
 
-void compare(const char* name, const Layout& l, bool cars) {
+void compare(const char* name, const Layout& l, bool cars, bool sleeping) {
   double ours = 1e30, bare = 1e30;
   for (int r = 0; r < rounds; ++r) {
     // Alternate the order so neither side always runs on a warmer cache.
     if (r % 2 == 0) {
-      ours = std::min(ours, engine_scene(l, cars));
-      bare = std::min(bare, direct_scene(l, cars));
+      ours = std::min(ours, engine_scene(l, cars, sleeping));
+      bare = std::min(bare, direct_scene(l, cars, sleeping));
     } else {
-      bare = std::min(bare, direct_scene(l, cars));
-      ours = std::min(ours, engine_scene(l, cars));
+      bare = std::min(bare, direct_scene(l, cars, sleeping));
+      ours = std::min(ours, engine_scene(l, cars, sleeping));
     }
   }
   std::printf("%-48s engine %8.1f us/step   bullet %8.1f us/step   ratio %.2f (target <= 1.20)\n", name, ours, bare,
@@ -245,7 +252,8 @@ void compare(const char* name, const Layout& l, bool cars) {
 int main() {
   engine::set_console_log(false);
   std::printf("physics step cost, best of %d rounds of %d steps (%.0f ms steps)\n", rounds, timed_steps, dt * 1000);
-  compare("A: 500 falling boxes, 50 sphere triggers", falling_boxes(), false);
-  compare("B: 10 driving cars, 300 static boxes, 50 triggers", driving_cars(), true);
+  compare("A: 500 falling boxes, 50 sphere triggers", falling_boxes(), false, false);
+  compare("A sleeping: 500 falling boxes, 50 sphere triggers", falling_boxes(), false, true);
+  compare("B: 10 driving cars, 300 static boxes, 50 triggers", driving_cars(), true, true);
   return 0;
 }

@@ -77,6 +77,7 @@ glm::vec3 Rigidbody::velocity() const {
 void Rigidbody::set_velocity(glm::vec3 v) {
   velocity_ = v;
   if (rec_ && !kinematic_) {
+    if (v != glm::vec3(0)) physics_detail::Scene::wake(*rec_);
     rec_->body->setLinearVelocity(to_bt(v));
     rec_->settled_velocity = to_bt(v);
   }
@@ -89,7 +90,16 @@ glm::vec3 Rigidbody::angular_velocity() const {
 
 void Rigidbody::set_angular_velocity(glm::vec3 w) {
   angular_velocity_ = w;
-  if (rec_ && !kinematic_) rec_->body->setAngularVelocity(to_bt(w));
+  if (rec_ && !kinematic_) {
+    if (w != glm::vec3(0)) physics_detail::Scene::wake(*rec_);
+    rec_->body->setAngularVelocity(to_bt(w));
+  }
+}
+
+bool Rigidbody::is_sleeping() const { return rec_ && !kinematic_ && physics_detail::Scene::asleep(*rec_); }
+
+void Rigidbody::wake_up() {
+  if (rec_) physics_detail::Scene::wake(*rec_);
 }
 
 glm::vec3 Rigidbody::point_velocity(glm::vec3 world_point) const {
@@ -220,6 +230,9 @@ std::optional<RaycastHit> Physics::raycast(glm::vec3 origin, glm::vec3 direction
                                            bool hit_triggers, const Rigidbody* ignore) {
   return scene_->raycast(origin, direction, max_distance, mask, hit_triggers, ignore);
 }
+
+void Physics::set_sleeping(bool on) { scene_->set_sleeping(on); }
+bool Physics::sleeping() const { return scene_->sleeping(); }
 
 int Physics::body_count() const { return scene_->body_count(); }
 int Physics::collider_count() const { return scene_->collider_count(); }

@@ -112,6 +112,10 @@ class Rigidbody : public Behaviour<Rigidbody> {
   /// Velocity of a point fixed to the body, in world space.
   glm::vec3 point_velocity(glm::vec3 world_point) const;
 
+  /// Settled and skipped by the solver until something wakes it (see Physics::set_sleeping).
+  bool is_sleeping() const;
+  void wake_up();
+
   /// World-frame force or torque, applied at the next step.
   void add_force(glm::vec3 force, ForceMode mode = ForceMode::force);
   void add_torque(glm::vec3 torque, ForceMode mode = ForceMode::force);
@@ -260,6 +264,11 @@ class Physics : public Module {
                                     float max_distance = std::numeric_limits<float>::infinity(),
                                     LayerMask mask = all_layers, bool hit_triggers = false,
                                     const Rigidbody* ignore = nullptr);
+
+  /// Bodies that settle (slower than a few cm/s for a second) sleep until a contact, a force, a
+  /// velocity, a kinematic move or a teleport wakes them. On by default; off keeps all awake.
+  void set_sleeping(bool on);
+  bool sleeping() const;
 
   int body_count() const;
   int collider_count() const;

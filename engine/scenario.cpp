@@ -16,6 +16,11 @@ std::map<std::string, StepHandler, std::less<>>& registry() {
   return r;
 }
 
+std::map<std::string, StepHandler, std::less<>>& expectations() {
+  static std::map<std::string, StepHandler, std::less<>> r;
+  return r;
+}
+
 std::string trim(std::string_view s) {
   auto b = s.find_first_not_of(" \t\r");
   if (b == std::string_view::npos) return {};
@@ -74,6 +79,10 @@ double Step::number_arg(std::size_t i) const {
 void register_step(std::string verb, StepHandler handler) { registry()[std::move(verb)] = std::move(handler); }
 
 bool has_step(std::string_view verb) { return registry().count(verb) > 0; }
+
+void register_expectation(std::string what, StepHandler handler) {
+  expectations()[std::move(what)] = std::move(handler);
+}
 
 Runner::Runner(World& world) : world_(world) {}
 
@@ -205,6 +214,8 @@ void register_core_steps() {
       bool seen = r.log().contains(text);
       r.expect(what == "log" ? seen : !seen,
                std::string(seen ? "a log line contains \"" : "no log line contains \"") + text + "\"", s.line);
+    } else if (auto it = expectations().find(what); it != expectations().end()) {
+      it->second(r, s);
     } else {
       throw StepFailed("unknown expectation \"" + what + "\"");
     }

@@ -40,6 +40,9 @@ using StepHandler = std::function<void(Runner&, const Step&)>;
 /// Registers a step verb. Modules register their own steps; registering a verb again replaces it.
 void register_step(std::string verb, StepHandler handler);
 bool has_step(std::string_view verb);
+/// Registers `expect WHAT ...` for a module's own checks; the handler gets the whole step (its
+/// first argument is WHAT) and counts the check with Runner::expect.
+void register_expectation(std::string what, StepHandler handler);
 /// The steps of the engine core: key, key-text, scene, wait, frames, expect.
 void register_core_steps();
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/application.h"
 #include "engine/input.h"
@@ -107,8 +109,44 @@ bool has_canvas_above(const Object& o) {
   return false;
 }
 
-/// The rectangle of `o` inside `parent`, at `scale` pixels per layout unit.
-Rect apply_layout(const Object& o, const Rect& parent, float scale) {
+Rect intersect(const std::optional<Rect>& a, const Rect& b) {
+  if (!a) return b;
+  float x0 = std::max(a->x, b.x), y0 = std::max(a->y, b.y);
+  float x1 = std::min(a->x + a->width, b.x + b.width), y1 = std::min(a->y + a->height, b.y + b.height);
+  return Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+/// Lays out `o` and its children as they are drawn: a disabled canvas hides its subtree, a scroll
+/// view moves its content and cuts what is under its viewport.
+struct LayoutWalk {
+  std::vector<LaidOut>& out;
+  std::unordered_map<const Object*, glm::vec2> shifts;
+  std::unordered_set<const Object*> clip_roots;
+
+  void walk(const Object& o, const Rect& parent, float scale, const std::optional<Rect>& clip) {
+    if (!o.active_in_hierarchy()) return;
+    if (auto c = o.get_component<Canvas>(); !c.empty() && !c->enabled()) return;
+    Rect r = layout_in(o, parent, scale);
+    if (auto it = shifts.find(&o); it != shifts.end()) {
+      r.x += it->second.x;
+      r.y += it->second.y;
+    }
+    out.push_back({&o, r, clip, scale});
+    for (auto& sv : o.get_components<ScrollView>()) {
+      if (!sv->enabled()) continue;
+      if (const Object* content = sv->content.try_get()) shifts[content] = scroll_shift(*sv);
+      const Object* port = sv->viewport.try_get();
+      clip_roots.insert(port ? port : &o);
+    }
+    std::optional<Rect> child_clip = clip;
+    if (clip_roots.count(&o)) child_clip = intersect(clip, r);
+    for (const Object* child : o.children()) walk(*child, r, scale, child_clip);
+  }
+};
+
+}  // namespace
+
+Rect layout_in(const Object& o, const Rect& parent, float scale) {
   Ref<RectLayout> l = o.get_component<RectLayout>();
   if (l.empty()) return parent;
   const RectLayout& r = *l;
@@ -121,42 +159,16 @@ Rect apply_layout(const Object& o, const Rect& parent, float scale) {
   return {min.x, min.y, size.x, size.y};
 }
 
-struct CanvasRoot {
-  Canvas* canvas;
-  int order;  // scene order among canvases
-};
-
-/// Root canvases on active objects, in drawing order.
-std::vector<CanvasRoot> root_canvases(World& w) {
-  std::vector<CanvasRoot> roots;
-  int n = 0;
-  for (auto& c : w.find_objects_of_type<Canvas>()) {
-    Canvas& cv = *c;
-    if (!cv.enabled() || has_canvas_above(cv.object())) continue;
-    roots.push_back({&cv, n++});
+std::vector<Canvas*> drawn_canvases(World& w) {
+  std::vector<Canvas*> roots;
+  for (auto& ref : w.find_objects_of_type<Canvas>()) {
+    Canvas* c = ref.try_get();
+    if (c && c->enabled() && !has_canvas_above(c->object())) roots.push_back(c);
   }
   std::stable_sort(roots.begin(), roots.end(),
-                   [](const CanvasRoot& a, const CanvasRoot& b) { return a.canvas->sort_order < b.canvas->sort_order; });
+                   [](const Canvas* a, const Canvas* b) { return a->sort_order < b->sort_order; });
   return roots;
 }
-
-bool catches_pointer(const Object& o) {
-  for (auto& g : o.get_components<Graphic>())
-    if (g->enabled() && g->raycast_target) return true;
-  // A button with nothing drawn on its object still takes presses on its rectangle.
-  if (o.get_components<Graphic>().empty())
-    if (Ref<Button> b = o.get_component<Button>(); !b.empty() && b->enabled()) return true;
-  return false;
-}
-
-void walk_hits(const Object& o, const Rect& parent, float scale, glm::vec2 p, const Object*& top) {
-  if (!o.active_in_hierarchy()) return;
-  Rect r = apply_layout(o, parent, scale);
-  if (r.contains(p) && catches_pointer(o)) top = &o;
-  for (const Object* c : o.children()) walk_hits(*c, r, scale, p, top);
-}
-
-}  // namespace
 
 Rect screen_rect(const Object& element) {
   std::vector<const Object*> chain;
@@ -171,8 +183,74 @@ Rect screen_rect(const Object& element) {
   if (!canvas) return {};
   float scale = canvas->scale_factor();
   Rect r = canvas->rect();
-  for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it) r = apply_layout(**it, r, scale);
+  for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it) r = layout_in(**it, r, scale);
   return r;
+}
+
+Rect scroll_extent(const ScrollView& view) {
+  const Object* content = view.content.try_get();
+  if (!content) return {};
+  Rect c = screen_rect(*content);
+  float x0 = c.x, y0 = c.y, x1 = c.x + c.width, y1 = c.y + c.height;
+  for (const Object* item : content->children()) {
+    if (!item->active_in_hierarchy()) continue;
+    Rect r = screen_rect(*item);
+    x0 = std::min(x0, r.x);
+    y0 = std::min(y0, r.y);
+    x1 = std::max(x1, r.x + r.width);
+    y1 = std::max(y1, r.y + r.height);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+glm::vec2 scroll_shift(const ScrollView& view) {
+  const Object* content = view.content.try_get();
+  if (!content) return {0, 0};
+  const Object* port = view.viewport.try_get();
+  Rect c = scroll_extent(view);
+  Rect v = screen_rect(port ? *port : view.object());
+  glm::vec2 shift{0, 0};
+  if (view.horizontal && c.width > v.width)
+    shift.x = v.x + (v.width - c.width) * view.horizontal_normalized_position() - c.x;
+  if (view.vertical && c.height > v.height)
+    shift.y = v.y + (v.height - c.height) * view.vertical_normalized_position() - c.y;
+  return shift;
+}
+
+Rect LaidOut::shown() const { return clip ? intersect(clip, rect) : rect; }
+
+std::vector<LaidOut> lay_out(World& w) {
+  std::vector<LaidOut> out;
+  for (Canvas* canvas : drawn_canvases(w)) {
+    LayoutWalk walk{out, {}, {}};
+    walk.walk(canvas->object(), canvas->rect(), canvas->scale_factor(), std::nullopt);
+  }
+  return out;
+}
+
+bool catches_pointer(const Object& o) {
+  for (auto& g : o.get_components<Graphic>())
+    if (g->enabled() && g->raycast_target) return true;
+  // A button with nothing drawn on its object still takes presses on its rectangle.
+  if (o.get_components<Graphic>().empty())
+    if (Ref<Button> b = o.get_component<Button>(); !b.empty() && b->enabled()) return true;
+  return false;
+}
+
+bool draws_something(const Object& o) {
+  for (auto& img : o.get_components<Image>()) {
+    if (!img->enabled()) continue;
+    Color c = img->color();
+    if (const Material* m = img->drawn_material().get(); m && m->has_property("_Color")) c.a *= m->color().a;
+    if (c.a <= 0) continue;
+    if (img->type == ImageType::filled && img->fill_amount() <= 0) continue;
+    return true;
+  }
+  for (auto& t : o.get_components<Text>())
+    if (t->enabled() && !t->text16().empty() && t->color().a > 0) return true;
+  for (auto& s : o.get_components<Slider>())
+    if (s->enabled()) return true;
+  return false;
 }
 
 // ---- graphics -----------------------------------------------------------------------------------
@@ -364,16 +442,15 @@ const std::vector<Label>& labels() { return ui().gui_last_; }
 
 // ---- the module ---------------------------------------------------------------------------------
 
-Ref<Button> Ui::button_at(glm::vec2 p) const {
-  World& w = World::current();
+const Object* Ui::element_at(glm::vec2 p) const {
   const Object* top = nullptr;
-  for (const CanvasRoot& root : root_canvases(w)) {
-    const Object& o = root.canvas->object();
-    float scale = root.canvas->scale_factor();
-    Rect r = root.canvas->rect();
-    if (r.contains(p) && catches_pointer(o)) top = &o;
-    for (const Object* c : o.children()) walk_hits(*c, r, scale, p, top);
-  }
+  for (const LaidOut& e : lay_out(World::current()))
+    if (e.shows(p) && catches_pointer(*e.object)) top = e.object;
+  return top;
+}
+
+Ref<Button> Ui::button_at(glm::vec2 p) const {
+  const Object* top = element_at(p);
   if (!top) return {};
   Ref<Button> b = top->get_component_in_parent<Button>();
   if (Button* btn = b.try_get(); btn && btn->can_click()) return b;
@@ -407,7 +484,7 @@ void Ui::latch_input(World& w) {
   if (in->pointer_down(0)) pressed_ = button_at(in->pointer_position());
   if (in->pointer_up(0)) {
     Ref<Button> released = button_at(in->pointer_position());
-    if (Button* b = pressed_.try_get(); b && released == pressed_) b->click();
+    if (Button* b = pressed_.try_get(); b && released == pressed_ && b->click()) ++pointer_clicks_;
     pressed_.reset();
   }
 }

@@ -81,6 +81,10 @@ class RectLayout : public Behaviour<RectLayout> {
 
 /// An element's rectangle in screen pixels. An object under no canvas gets an empty rectangle.
 Rect screen_rect(const Object& element);
+/// The rectangle of `o` inside `parent`, at `scale` screen pixels per layout unit.
+Rect layout_in(const Object& o, const Rect& parent, float scale);
+/// The root canvases that are drawn, in drawing order (sort order, then scene order).
+std::vector<Canvas*> drawn_canvases(World& world);
 
 // ---- graphics -----------------------------------------------------------------------------------
 
@@ -245,6 +249,34 @@ class ScrollView : public Behaviour<ScrollView> {
   float vertical_ = 1;
 };
 
+/// What a scroll view scrolls: its content's rectangle grown to hold the content's active items.
+Rect scroll_extent(const ScrollView& view);
+/// How far a scroll view's content is moved from where it is laid out, for its normalised
+/// positions: at 0 its left (bottom) edge meets the viewport's, at 1 its right (top) edge.
+glm::vec2 scroll_shift(const ScrollView& view);
+
+// ---- the laid-out screen ------------------------------------------------------------------------
+
+/// One element as it is drawn: the window draws these and the pointer hits these, so a scenario's
+/// tap lands where a player's would.
+struct LaidOut {
+  const Object* object = nullptr;
+  Rect rect;                 ///< screen pixels, moved with the content of any scroll view above
+  std::optional<Rect> clip;  ///< the viewport that cuts it, under a scroll view
+  float scale = 1;           ///< screen pixels per layout unit of its canvas
+  /// The part of `rect` that shows (all of it without a clip).
+  Rect shown() const;
+  bool shows(glm::vec2 p) const { return rect.contains(p) && (!clip || clip->contains(p)); }
+};
+
+/// Every element of the drawn canvases that is active and under no disabled canvas, back to front.
+std::vector<LaidOut> lay_out(World& world);
+/// Whether the element draws anything: an enabled image with some colour and fill, an enabled text
+/// with some text in some colour, or an enabled slider.
+bool draws_something(const Object& element);
+/// Whether the element takes pointer presses (a raycast target, or a bare button).
+bool catches_pointer(const Object& element);
+
 // ---- immediate mode -----------------------------------------------------------------------------
 
 namespace gui {
@@ -278,8 +310,10 @@ struct ButtonLookup {
 
 class Ui : public Module {
  public:
-  /// The topmost element under a screen point that catches the pointer, resolved to the button on it
-  /// or on its parents. Empty when that element belongs to no clickable button, or there is none.
+  /// The topmost shown element under a screen point that catches the pointer; null when none.
+  const Object* element_at(glm::vec2 screen_point) const;
+  /// The element at a screen point resolved to the button on it or on its parents. Empty when that
+  /// element belongs to no clickable button, or there is none.
   Ref<Button> button_at(glm::vec2 screen_point) const;
   /// The first button in scene order that calls `label` (with that argument, when given) and can be
   /// clicked; otherwise the reason: none calls it, or the ones that do are hidden, disabled or not
@@ -290,11 +324,14 @@ class Ui : public Module {
   void latch_input(World& w) override;
   void render(World&) override { gui_frame_.clear(); }
   void end_of_frame(World&) override { gui_last_ = gui_frame_; }
+  /// Clicks made by the pointer so far (a tap that lands and clicks counts one).
+  std::uint64_t pointer_clicks() const { return pointer_clicks_; }
 
  private:
   friend void gui::label(Rect, std::string_view, const gui::Style&);
   friend const std::vector<gui::Label>& gui::labels();
   Ref<Button> pressed_;
+  std::uint64_t pointer_clicks_ = 0;
   std::vector<gui::Label> gui_frame_;
   std::vector<gui::Label> gui_last_;
 };

@@ -1,5 +1,10 @@
 #include "engine/ui_steps.h"
 
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <vector>
+
 #include "engine/application.h"
 #include "engine/input.h"
 #include "engine/scenario.h"
@@ -7,19 +12,222 @@
 #include "engine/world.h"
 
 namespace engine::scenario {
+namespace {
+
+std::string quoted(const Object& o) { return "\"" + o.name() + "\""; }
+
+bool under_canvas(const Object& o) {
+  for (const Object* p = &o; p; p = p->parent())
+    if (!p->get_component<Canvas>().empty()) return true;
+  return false;
+}
+
+/// Why an element is not drawn: it or a parent is inactive, or a canvas above it is disabled.
+std::string why_hidden(const Object& o) {
+  if (!o.active_self()) return quoted(o) + " is not active";
+  for (const Object* p = o.parent(); p; p = p->parent())
+    if (!p->active_self()) return quoted(o) + " is hidden: its parent " + quoted(*p) + " is not active";
+  for (const Object* p = &o; p; p = p->parent())
+    if (auto c = p->get_component<Canvas>(); !c.empty() && !c->enabled())
+      return quoted(o) + " is on the disabled canvas " + quoted(*p);
+  if (!under_canvas(o)) return quoted(o) + " is on no canvas";
+  return quoted(o) + " is not drawn";
+}
+
+std::optional<LaidOut> laid_out(const Object& target) {
+  for (const LaidOut& e : lay_out(World::current()))
+    if (e.object == &target) return e;
+  return std::nullopt;
+}
+
+/// The element a tap at `target`'s centre would be taken by, or the reason there is no such tap.
+struct Aim {
+  glm::vec2 centre{0};
+  std::string problem;
+};
+
+Aim aim_at(const Object& target) {
+  std::optional<LaidOut> e = laid_out(target);
+  if (!e) return {{}, why_hidden(target)};
+  Aim a{e->rect.center(), {}};
+  if (!(e->rect.width > 0 && e->rect.height > 0)) {
+    a.problem = quoted(target) + " has an empty rectangle";
+  } else if (!e->shows(a.centre)) {
+    a.problem = quoted(target) + "'s centre is scrolled out of its view";
+  } else {
+    const Object* hit = ui().element_at(a.centre);
+    const Button* mine = target.get_component_in_parent<Button>().try_get();
+    const Button* theirs = hit ? hit->get_component_in_parent<Button>().try_get() : nullptr;
+    if (!hit) {
+      a.problem = "the tap at " + target.name() + "'s centre lands on nothing that takes a tap";
+    } else if (!hit->is_child_of(target) || theirs != mine) {
+      a.problem = "the tap at " + target.name() + "'s centre lands on " + hit->name();
+      if (theirs && &theirs->object() != hit) a.problem += " (part of " + quoted(theirs->object()) + ")";
+    }
+  }
+  return a;
+}
+
+/// A press and a release at `p` on the next two frames, as a finger makes them.
+void tap_at(World& w, glm::vec2 p) {
+  Input& in = input();
+  ui();
+  in.set_pointer_position(p);
+  in.set_pointer(0, true);
+  w.step_frame();
+  in.set_pointer_position(p);
+  in.set_pointer(0, false);
+  w.step_frame();
+}
+
+/// Taps `target` (whose button, when it has one, is `button`) and makes sure the tap clicked it.
+void tap_and_check(World& w, const Object& target, const Button* button, glm::vec2 centre) {
+  std::string name = target.name();
+  std::uint64_t before = ui().pointer_clicks();
+  tap_at(w, centre);
+  if (button && ui().pointer_clicks() == before)
+    throw StepFailed("the tap at " + name + "'s centre clicked nothing: it moved or changed between press and release");
+}
+
+/// The K-th (from 1) active UI object with that name, in scene order.
+const Object* nth_ui_object(World& w, const std::string& name, int k, std::string& problem) {
+  std::vector<const Object*> active, hidden;
+  w.for_each_object([&](Object& o) {
+    if (o.is_being_destroyed() || o.name() != name || !under_canvas(o)) return;
+    (o.active_in_hierarchy() ? active : hidden).push_back(&o);
+  });
+  if (k >= 1 && k <= int(active.size())) return active[std::size_t(k - 1)];
+  if (active.empty() && hidden.empty()) {
+    problem = "no UI object named \"" + name + "\"";
+  } else {
+    problem = k == 1 ? "no active UI object named \"" + name + "\""
+                     : "only " + std::to_string(active.size()) + " active UI objects named \"" + name + "\"";
+    if (!hidden.empty()) problem += "; " + why_hidden(*hidden.front());
+  }
+  return nullptr;
+}
+
+int optional_k(const Step& s, std::size_t i) {
+  if (s.args.size() <= i) return 1;
+  int k = s.int_arg(i);
+  if (k < 1) throw StepFailed("K counts from 1");
+  return k;
+}
+
+bool parse_size(const std::string& text, int& w, int& h) {
+  auto x = text.find('x');
+  if (x == std::string::npos) return false;
+  auto num = [](std::string_view t, int& v) {
+    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    return !t.empty() && ec == std::errc() && p == t.data() + t.size() && v > 0;
+  };
+  return num(std::string_view(text).substr(0, x), w) && num(std::string_view(text).substr(x + 1), h);
+}
+
+float overlap_area(const Rect& a, const Rect& b) {
+  float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+  float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+  // Edges that meet, within rounding, do not overlap.
+  return w > 0.01f && h > 0.01f ? w * h : 0;
+}
+
+}  // namespace
+
+std::string why_not_tappable(const Object& target) { return aim_at(target).problem; }
+
+std::string overlapping(const Object& target) {
+  std::vector<LaidOut> all = lay_out(World::current());
+  auto me = std::find_if(all.begin(), all.end(), [&](const LaidOut& e) { return e.object == &target; });
+  if (me == all.end()) return {};
+  Rect mine = me->shown();
+  std::string names;
+  for (const LaidOut& e : all) {
+    if (e.object->is_child_of(target) || target.is_child_of(*e.object)) continue;
+    if (!draws_something(*e.object) || overlap_area(mine, e.shown()) <= 0) continue;
+    if (!names.empty()) names += ", ";
+    names += e.object->name();
+  }
+  return names;
+}
 
 void register_ui_steps() {
-  register_step("press", [](Runner&, const Step& s) {
+  register_step("press", [](Runner& r, const Step& s) {
     if (s.args.empty()) throw StepFailed("expected: press CLASS.OPERATION [ARG]");
     const std::string& label = s.arg(0);
     if (label.find('.') == std::string::npos)
       throw StepFailed("\"" + label + "\" is not CLASS.OPERATION");
     std::optional<std::string> arg;
     if (s.args.size() > 1) arg = s.rest(1);
-    ButtonLookup found = ui().find_button_calling(label, arg);
-    if (!found.button.alive()) throw StepFailed(found.problem);
-    found.button->click();
+    std::vector<Button*> clickable;
+    r.world().for_each_object([&](Object& o) {
+      if (o.is_being_destroyed()) return;
+      for (auto& b : o.get_components<Button>())
+        if (b->calls(label, arg) && b->can_click()) clickable.push_back(b.try_get());
+    });
+    if (clickable.empty()) {
+      ButtonLookup found = ui().find_button_calling(label, arg);
+      std::string why = found.problem;
+      // Name the hidden parent, which is what a fix looks for.
+      if (Button* b = found.button.try_get(); !b && !why.empty()) {
+        Button* first = nullptr;
+        r.world().for_each_object([&](Object& o) {
+          for (auto& x : o.get_components<Button>())
+            if (!first && x->calls(label, arg)) first = x.try_get();
+        });
+        if (first && !first->object().active_in_hierarchy()) why += " (" + why_hidden(first->object()) + ")";
+      }
+      throw StepFailed(why);
+    }
+    // The first one a tap reaches; a player taps the one that shows.
+    std::string problem;
+    for (Button* b : clickable) {
+      Aim a = aim_at(b->object());
+      if (a.problem.empty()) {
+        tap_and_check(r.world(), b->object(), b, a.centre);
+        return;
+      }
+      if (problem.empty()) problem = a.problem;
+    }
+    throw StepFailed(problem);
   });
+
+  register_step("tap", [](Runner& r, const Step& s) {
+    if (s.args.empty() || s.args.size() > 2) throw StepFailed("expected: tap NAME [K]");
+    std::string problem;
+    const Object* target = nth_ui_object(r.world(), s.arg(0), optional_k(s, 1), problem);
+    if (!target) throw StepFailed(problem);
+    Aim a = aim_at(*target);
+    if (!a.problem.empty()) throw StepFailed(a.problem);
+    const Button* button = target->get_component_in_parent<Button>().try_get();
+    if (button && !button->can_click())
+      throw StepFailed(quoted(button->object()) + (button->interactable() ? " is disabled" : " is not interactable"));
+    tap_and_check(r.world(), *target, button, a.centre);
+  });
+
+  register_expectation("tappable", [](Runner& r, const Step& s) {
+    if (s.args.size() < 2 || s.args.size() > 3) throw StepFailed("expected: expect tappable NAME [K]");
+    std::string problem;
+    const Object* target = nth_ui_object(r.world(), s.arg(1), optional_k(s, 2), problem);
+    if (target) problem = why_not_tappable(*target);
+    r.expect(problem.empty(), problem, s.line);
+  });
+
+  register_expectation("clear", [](Runner& r, const Step& s) {
+    if (s.args.size() < 2 || s.args.size() > 3) throw StepFailed("expected: expect clear NAME [K]");
+    std::string problem;
+    const Object* target = nth_ui_object(r.world(), s.arg(1), optional_k(s, 2), problem);
+    if (target && !laid_out(*target)) problem = why_hidden(*target);
+    if (target && problem.empty())
+      if (std::string over = overlapping(*target); !over.empty()) problem = s.arg(1) + " is overlapped by " + over;
+    r.expect(problem.empty(), problem, s.line);
+  });
+
+  register_step("screen", [](Runner&, const Step& s) {
+    int w = 0, h = 0;
+    if (s.args.size() != 1 || !parse_size(s.arg(0), w, h)) throw StepFailed("expected: screen WxH (e.g. screen 1280x720)");
+    app().set_screen_size(w, h);
+  });
+
   register_step("axis", [](Runner&, const Step& s) {
     if (s.args.size() != 2) throw StepFailed("expected: axis NAME VALUE");
     input().set_axis(s.arg(0), float(s.number_arg(1)));

@@ -1,10 +1,28 @@
 #pragma once
 // Scenario steps of the UI, input and application modules:
-//   press CLASS.OPERATION [ARG]   click the active, interactable button whose listener calls it
+//   press CLASS.OPERATION [ARG]   tap the centre of the button whose listener calls it, through the
+//                                 UI's hit test; fails naming what took the tap
+//   tap NAME [K]                  the same for the K-th active UI object with that name
+//   expect tappable NAME [K]      a tap at its centre reaches it
+//   expect clear NAME [K]         nothing drawn outside its subtree and its ancestors overlaps it
+//   screen WxH                    the screen size the UI lays out for, from here on
 //   axis NAME VALUE               hold a virtual axis at a value until it is set again
 //   online on|off                 reachability for the following steps
+#include <string>
+
+namespace engine {
+class Object;
+}
+
 namespace engine::scenario {
 
 void register_ui_steps();
+
+/// Why a tap at the centre of `target` would not reach it (empty when it would): hidden, scrolled
+/// out of view, or covered ("the tap at PlayButton's centre lands on exitpanel").
+std::string why_not_tappable(const Object& target);
+/// The elements drawn over or under `target`'s rectangle, outside its subtree and its ancestors,
+/// named and separated by commas; empty when it is clear.
+std::string overlapping(const Object& target);
 
 }  // namespace engine::scenario

@@ -110,7 +110,7 @@ PointerLook InputMap::look() const {
   l.hover = mouse_;
   for (const auto& [ch, p] : pointers_)
     if (p.role == Role::ui && p.primary)
-      if (const engine::Button* b = p.button.try_get(); b && engine::ui().button_at(p.pos - p.shift) == p.button)
+      if (const engine::Button* b = p.button.try_get(); b && engine::ui().button_at(p.pos) == p.button)
         l.pressed = b;
   return l;
 }
@@ -303,33 +303,11 @@ void InputMap::pointer_down(engine::World& world, std::int64_t channel, glm::vec
   }
   for (const engine::Rect& r : ad_boxes_)
     if (r.contains(pos)) return;  // the banner takes it, as it does on a phone
-  engine::Ui& ui = engine::ui();
-  // The engine hits buttons where they are laid out; the items of a scroll view are drawn moved by
-  // its position, so they are hit there instead, and never where they would be without it.
-  engine::Ref<engine::Button> button = ui.button_at(pos);
-  bool scrolled_away = false;
-  for (auto& ref : world.find_objects_of_type<engine::ScrollView>()) {
-    engine::ScrollView* sv = ref.try_get();
-    const engine::Object* content = sv ? sv->content.try_get() : nullptr;
-    if (!content || !sv->enabled()) continue;
-    if (engine::Button* b = button.try_get(); b && b->object().is_child_of(*content)) {
-      button.reset();
-      scrolled_away = true;
-    }
-    const engine::Object* port = sv->viewport.try_get();
-    if (!engine::screen_rect(port ? *port : sv->object()).contains(pos)) continue;
-    glm::vec2 shift = scroll_shift(*sv);
-    engine::Ref<engine::Button> b = ui.button_at(pos - shift);
-    if (engine::Button* bb = b.try_get(); bb && bb->object().is_child_of(*content)) {
-      button = b;
-      p.shift = shift;
-      scrolled_away = false;
-      break;
-    }
-  }
-  if (scrolled_away) return;  // the engine would press the item laid out here
+  // The engine hits what it lays out and draws (scrolled items where they are drawn), and clicks
+  // for the primary pointer.
+  engine::Ref<engine::Button> button = engine::ui().button_at(pos);
   if (primary) {
-    engine::input().set_pointer_position(pos - p.shift);
+    engine::input().set_pointer_position(pos);
     engine::input().set_pointer(0, true);
   }
   if (!button.empty()) {
@@ -399,7 +377,7 @@ void InputMap::drag(Pointer& p, glm::vec2 pos) {
         const engine::Object* content = sv->content.try_get();
         const engine::Object* port = sv->viewport.try_get();
         if (!content) break;
-        engine::Rect c = scroll_extent(*sv), v = engine::screen_rect(port ? *port : sv->object());
+        engine::Rect c = engine::scroll_extent(*sv), v = engine::screen_rect(port ? *port : sv->object());
         if (sv->horizontal && c.width > v.width)
           sv->set_horizontal_normalized_position(sv->horizontal_normalized_position() - delta.x / (c.width - v.width));
         if (sv->vertical && c.height > v.height)
@@ -421,7 +399,7 @@ void InputMap::pointer_move(engine::World& world, std::int64_t channel, glm::vec
     return;
   }
   Pointer& p = it->second;
-  if (p.primary && p.role != Role::ad) engine::input().set_pointer_position(pos - p.shift);
+  if (p.primary && p.role != Role::ad) engine::input().set_pointer_position(pos);
   if (p.role == Role::pedal) {
     // Sliding a thumb from one pedal to the next.
     auto now = control_at<engine::PedalButton>(world, pos);
@@ -475,7 +453,7 @@ void InputMap::pointer_up(engine::World& world, std::int64_t channel, glm::vec2 
     case Role::ui:
       // The engine clicks for the primary pointer; other fingers click here the same way.
       if (!p.primary)
-        if (engine::Button* b = p.button.try_get(); b && engine::ui().button_at(pos - p.shift) == p.button) b->click();
+        if (engine::Button* b = p.button.try_get(); b && engine::ui().button_at(pos) == p.button) b->click();
       break;
     case Role::pedal: release_pedal(channel); break;
     case Role::pad: release_pad(channel); break;
@@ -489,7 +467,7 @@ void InputMap::pointer_up(engine::World& world, std::int64_t channel, glm::vec2 
     default: break;
   }
   if (p.primary && p.role != Role::ad) {
-    engine::input().set_pointer_position(pos - p.shift);
+    engine::input().set_pointer_position(pos);
     engine::input().set_pointer(0, false);
   } else if (p.primary) {
     engine::input().set_pointer(0, false);

@@ -65,7 +65,6 @@ class InputMap {
   enum class Role { none, ad, ui, pedal, pad, wheel, slider, scroll, joystick, look };
   struct Pointer {
     glm::vec2 pos{0};
-    glm::vec2 shift{0};  // a press on a scrolled item goes to where the item is laid out
     bool primary = false;
     Role role = Role::none;
     engine::Ref<engine::Button> button;

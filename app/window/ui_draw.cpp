@@ -15,20 +15,7 @@ namespace {
 
 constexpr float pi = 3.14159265358979f;
 
-bool has_canvas_above(const engine::Object& o) {
-  for (const engine::Object* p = o.parent(); p; p = p->parent())
-    if (!p->get_component<engine::Canvas>().empty()) return true;
-  return false;
-}
-
 engine::Color mul(engine::Color a, engine::Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-
-std::optional<engine::Rect> intersect(const std::optional<engine::Rect>& a, const engine::Rect& b) {
-  if (!a) return b;
-  float x0 = std::max(a->x, b.x), y0 = std::max(a->y, b.y);
-  float x1 = std::min(a->x + a->width, b.x + b.width), y1 = std::min(a->y + a->height, b.y + b.height);
-  return engine::Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-}
 
 /// Texture coordinates of a sprite's rectangle; the engine's rows go down from the top, its sprite
 /// rectangles up from the bottom.
@@ -50,60 +37,6 @@ glm::vec2 ray_to_edge(glm::vec2 p, float angle) {
 
 }  // namespace
 
-std::vector<engine::Canvas*> drawn_canvases(engine::World& world) {
-  std::vector<engine::Canvas*> roots;
-  for (auto& ref : world.find_objects_of_type<engine::Canvas>()) {
-    engine::Canvas* c = ref.try_get();
-    if (c && c->enabled() && !has_canvas_above(c->object())) roots.push_back(c);
-  }
-  std::stable_sort(roots.begin(), roots.end(),
-                   [](const engine::Canvas* a, const engine::Canvas* b) { return a->sort_order < b->sort_order; });
-  return roots;
-}
-
-engine::Rect layout_in(const engine::Object& o, const engine::Rect& parent, float scale) {
-  engine::Ref<engine::RectLayout> l = o.get_component<engine::RectLayout>();
-  const engine::RectLayout* r = l.try_get();
-  if (!r) return parent;
-  glm::vec2 pmin{parent.x, parent.y}, psize{parent.width, parent.height};
-  glm::vec2 amin = pmin + r->anchor_min * psize;
-  glm::vec2 amax = pmin + r->anchor_max * psize;
-  glm::vec2 size = (amax - amin) + r->size_delta * scale;
-  glm::vec2 pivot_point = amin + (amax - amin) * r->pivot + r->anchored_position * scale;
-  glm::vec2 min = pivot_point - size * r->pivot;
-  return {min.x, min.y, size.x, size.y};
-}
-
-engine::Rect scroll_extent(const engine::ScrollView& view) {
-  const engine::Object* content = view.content.try_get();
-  if (!content) return {};
-  engine::Rect c = engine::screen_rect(*content);
-  float x0 = c.x, y0 = c.y, x1 = c.x + c.width, y1 = c.y + c.height;
-  for (const engine::Object* item : content->children()) {
-    if (!item->active_in_hierarchy()) continue;
-    engine::Rect r = engine::screen_rect(*item);
-    x0 = std::min(x0, r.x);
-    y0 = std::min(y0, r.y);
-    x1 = std::max(x1, r.x + r.width);
-    y1 = std::max(y1, r.y + r.height);
-  }
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
-glm::vec2 scroll_shift(const engine::ScrollView& view) {
-  const engine::Object* content = view.content.try_get();
-  if (!content) return {0, 0};
-  const engine::Object* port = view.viewport.try_get();
-  engine::Rect c = scroll_extent(view);
-  engine::Rect v = engine::screen_rect(port ? *port : view.object());
-  glm::vec2 shift{0, 0};
-  if (view.horizontal && c.width > v.width)
-    shift.x = v.x + (v.width - c.width) * view.horizontal_normalized_position() - c.x;
-  if (view.vertical && c.height > v.height)
-    shift.y = v.y + (v.height - c.height) * view.vertical_normalized_position() - c.y;
-  return shift;
-}
-
 engine::Color button_tint(const engine::Button& b, bool hovered, bool pressed) {
   if (!b.interactable()) return {0.78f, 0.78f, 0.78f, 0.5f};
   if (pressed) return {0.78f, 0.78f, 0.78f, 1};
@@ -112,48 +45,22 @@ engine::Color button_tint(const engine::Button& b, bool hovered, bool pressed) {
 }
 
 void UiPainter::draw_canvases(engine::World& world, const PointerLook& pointer) {
-  shifts_.clear();
-  clip_roots_.clear();
-  for (engine::Canvas* canvas : drawn_canvases(world)) {
-    const engine::Object& root = canvas->object();
-    float scale = canvas->scale_factor();
-    walk(root, canvas->rect(), scale, std::nullopt, pointer);
+  for (const engine::LaidOut& e : engine::lay_out(world)) {
+    const engine::Object& o = *e.object;
+    batch_.set_clip(e.clip);
+    engine::Color tint = engine::Color::white();
+    if (auto b = o.get_component<engine::Button>(); b.alive() && b->enabled()) {
+      bool hovered = pointer.hover && e.shows(*pointer.hover);
+      tint = button_tint(*b, hovered, pointer.pressed == b.try_get());
+    }
+    for (auto& img : o.get_components<engine::Image>())
+      if (img->enabled()) draw_image(*img, e.rect, tint);
+    for (auto& text : o.get_components<engine::Text>())
+      if (text->enabled()) draw_label(*text, e.rect, e.scale);
+    for (auto& slider : o.get_components<engine::Slider>())
+      if (slider->enabled()) draw_slider(*slider, e.rect);
   }
   batch_.set_clip(std::nullopt);
-}
-
-void UiPainter::walk(const engine::Object& o, const engine::Rect& parent, float scale, std::optional<engine::Rect> clip,
-                     const PointerLook& pointer) {
-  if (!o.active_in_hierarchy()) return;
-  if (auto c = o.get_component<engine::Canvas>(); !c.empty() && !c->enabled()) return;
-  engine::Rect r = layout_in(o, parent, scale);
-  if (auto it = shifts_.find(&o); it != shifts_.end()) {
-    r.x += it->second.x;
-    r.y += it->second.y;
-  }
-  batch_.set_clip(clip);
-
-  engine::Color tint = engine::Color::white();
-  if (auto b = o.get_component<engine::Button>(); b.alive() && b->enabled()) {
-    bool hovered = pointer.hover && r.contains(*pointer.hover);
-    tint = button_tint(*b, hovered, pointer.pressed == b.try_get());
-  }
-  for (auto& img : o.get_components<engine::Image>())
-    if (img->enabled()) draw_image(*img, r, tint);
-  for (auto& text : o.get_components<engine::Text>())
-    if (text->enabled()) draw_label(*text, r, scale);
-  for (auto& slider : o.get_components<engine::Slider>())
-    if (slider->enabled()) draw_slider(*slider, r);
-
-  for (auto& sv : o.get_components<engine::ScrollView>()) {
-    if (!sv->enabled()) continue;
-    if (const engine::Object* content = sv->content.try_get()) shifts_[content] = scroll_shift(*sv);
-    const engine::Object* port = sv->viewport.try_get();
-    clip_roots_[port ? port : &o] = true;
-  }
-  std::optional<engine::Rect> child_clip = clip;
-  if (clip_roots_.count(&o)) child_clip = intersect(clip, r);
-  for (const engine::Object* child : o.children()) walk(*child, r, scale, child_clip, pointer);
 }
 
 void UiPainter::draw_image(const engine::Image& image, engine::Rect r, engine::Color tint) {

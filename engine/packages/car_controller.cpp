@@ -67,13 +67,32 @@ void CarController::fixed_update() {
 }
 
 void CarController::step(float dt) {
-  grounded_ = 0;
   Rigidbody* rb = body_.try_get();
-  if (!rb || !rb->simulated() || rb->is_kinematic()) return;
+  if (!rb || !rb->simulated() || rb->is_kinematic()) {
+    grounded_ = 0;
+    return;
+  }
   physics_detail::Scene& scene = physics().scene();
   btRigidBody* body = scene.bullet_body(*rb);
-  if (!body || !(dt > 0)) return;
+  if (!body || !(dt > 0)) {
+    grounded_ = 0;
+    return;
+  }
   const CarTuning& t = tuning;
+  if (!body->isActive()) {
+    // A parked car sleeps on its wheels (keeping its grounded count) until the driver asks it to move.
+    const DriverInput asked = is_active_and_enabled() ? input : DriverInput{};
+    if (!engine_running || (asked.throttle <= 0 && asked.brake <= 0)) {
+      forward_speed_ = 0;
+      speed = 0;
+      const float target = std::clamp(asked.steer, -1.0f, 1.0f) * t.max_steer_deg;
+      const float turn = t.steer_speed_deg * dt;
+      steer_deg_ += std::clamp(target - steer_deg_, -turn, turn);  // the wheels still turn at a standstill
+      return;
+    }
+    rb->wake_up();
+  }
+  grounded_ = 0;
 
   const btTransform pose = body->getWorldTransform() * btTransform(btQuaternion::getIdentity(), to_bt(-rb->center_of_mass()));
   const btMatrix3x3& basis = pose.getBasis();

@@ -67,6 +67,16 @@ class PairFilter : public btOverlapFilterCallback {
 
 glm::vec3 abs_scale(const Object& o) { return glm::abs(o.lossy_scale()); }
 
+void set_body_activation(btRigidBody& r, bool may_sleep) {
+  if (may_sleep) {
+    r.setSleepingThresholds(sleep_linear, sleep_angular);
+    if (r.getActivationState() == DISABLE_DEACTIVATION) r.forceActivationState(ACTIVE_TAG);
+    r.activate(true);
+  } else {
+    r.forceActivationState(DISABLE_DEACTIVATION);
+  }
+}
+
 }  // namespace
 
 Scene::Scene() {
@@ -74,7 +84,8 @@ Scene::Scene() {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   // A box landing flat on a plane gets all its corners at once instead of tipping over one.
   config_->setPlaneConvexMultipointIterations(3, 3);
-  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  dispatcher_ = std::make_unique<TriggerDispatcher>(config_.get());
+  gDeactivationTime = sleep_delay;  // Bullet keeps the delay process-wide
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
@@ -123,7 +134,7 @@ void Scene::add_body(Rigidbody& rb) {
   b.body->setUserPointer(&b);
   b.body->setDamping(0, 0);
   b.body->setFlags(0);
-  b.body->setActivationState(DISABLE_DEACTIVATION);
+  set_body_activation(*b.body, sleeping_);
   b.body->setLinearVelocity(to_bt(rb.velocity_));
   b.body->setAngularVelocity(to_bt(rb.angular_velocity_));
   rb.rec_ = &b;
@@ -218,11 +229,24 @@ void Scene::rebuild_body(BodyRec& b) {
   btTransform t = body_pose * btTransform(btQuaternion::getIdentity(), to_bt(b.com));
   b.body->setWorldTransform(t);
   b.body->setInterpolationWorldTransform(t);
-  b.body->setActivationState(DISABLE_DEACTIVATION);
+  // Kinematic bodies stay awake, so whatever rests on one wakes as soon as it moves.
+  set_body_activation(*b.body, sleeping_ && !b.kinematic);
   b.version = b.obj->transform_version();
   for (ColliderRec* c : b.solids) c->version = c->obj->transform_version() - b.version;
   for (ColliderRec* c : b.triggers) c->version = c->obj->transform_version() - b.version;
   insert_body(b);
+}
+
+void Scene::wake(BodyRec& b) {
+  if (b.body->getActivationState() == DISABLE_DEACTIVATION) return;
+  b.body->activate(true);
+}
+
+bool Scene::asleep(const BodyRec& b) { return !b.body->isActive(); }
+
+void Scene::set_sleeping(bool on) {
+  sleeping_ = on;
+  for (auto& rec : bodies_) set_body_activation(*rec->body, on && !rec->kinematic);
 }
 
 // ---- colliders ----------------------------------------------------------------------------------
@@ -433,6 +457,7 @@ void Scene::sync() {
       b.body->setWorldTransform(t);
       b.body->setInterpolationWorldTransform(t);
       world_->updateSingleAabb(b.body.get());
+      wake(b);
       b.version = v;
     }
   }
@@ -452,6 +477,15 @@ void Scene::pre_step(float dt) {
       b.pre_velocity = b.pre_angular = btVector3(0, 0, 0);
       b.pre_com = r.getCenterOfMassPosition();
       continue;
+    }
+    if (!r.isActive()) {
+      // Asleep: only a force or torque wakes it; otherwise it keeps its pose and zero velocity.
+      if (!p.any) {
+        b.pre_velocity = b.pre_angular = btVector3(0, 0, 0);
+        b.pre_com = r.getCenterOfMassPosition();
+        continue;
+      }
+      wake(b);
     }
     const float inv_m = 1.0f / rb.mass_;
     btVector3 v = r.getLinearVelocity();

@@ -22,6 +22,24 @@ inline btTransform to_bt(glm::vec3 p, glm::quat q) { return btTransform(to_bt(q)
 
 enum class RecKind : int { body = 1, collider = 2 };
 
+// A body slower than these for the sleep delay goes to sleep with its island. Low enough that a
+// car rolling to a stop or a box sliding off a ledge is never frozen in mid-move.
+inline constexpr float sleep_linear = 0.12f;   // m/s
+inline constexpr float sleep_angular = 0.12f;  // rad/s
+inline constexpr float sleep_delay = 1.0f;     // s
+
+// Bullet skips pairs whose two sides are both asleep. A trigger's overlap is cheap and its events
+// must go on (stay every step, enter when a trigger appears around a sleeping body), so trigger
+// pairs are always tested.
+class TriggerDispatcher : public btCollisionDispatcher {
+ public:
+  using btCollisionDispatcher::btCollisionDispatcher;
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+    if (a->hasContactResponse() && b->hasContactResponse()) return btCollisionDispatcher::needsCollision(a, b);
+    return a->checkCollideWith(b) && b->checkCollideWith(a);
+  }
+};
+
 struct BodyRec {
   Rigidbody* comp = nullptr;
   Object* obj = nullptr;
@@ -114,6 +132,13 @@ class Scene {
   glm::vec3 gravity{0, -9.81f, 0};
   std::array<LayerMask, 32> layer_masks;
 
+  /// Settled bodies sleep until something wakes them; off keeps every body awake.
+  void set_sleeping(bool on);
+  bool sleeping() const { return sleeping_; }
+  /// Wakes a body (and, through Bullet's islands, whatever rests on it) for at least the sleep delay.
+  static void wake(BodyRec& b);
+  static bool asleep(const BodyRec& b);
+
   int body_count() const { return int(bodies_.size()); }
   int collider_count() const { return int(colliders_.size()); }
   int pair_count() const { return last_pair_count_; }
@@ -136,7 +161,7 @@ class Scene {
   void deliver(World& world);
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
-  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;  // a TriggerDispatcher
   std::unique_ptr<btDbvtBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
@@ -154,6 +179,7 @@ class Scene {
   std::vector<Pair> deferred_exits_;
   std::int64_t step_count_ = 0;
   int last_pair_count_ = 0;
+  bool sleeping_ = true;
 };
 
 }  // namespace engine::physics_detail
