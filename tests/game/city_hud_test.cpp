@@ -1,0 +1,120 @@
+// The city's HUD in every mode, on the flattest, the squarest and the common phone screen: no
+// element that draws anything overlaps another (its own parts aside), none covers the minimap the
+// window draws, and each mode shows its own controls.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/application.h"
+#include "engine/packages/minimap.h"
+#include "engine/ui_steps.h"
+#include "tests/game/city_fixture.h"
+
+namespace {
+
+struct Screen {
+  int w, h;
+};
+constexpr Screen screens[] = {{1920, 1080}, {1024, 768}, {2340, 1080}};
+
+struct Mode {
+  const char* name;
+  std::initializer_list<std::pair<const char*, int>> keys;
+  std::function<void(test_support::City&)> enter;
+  std::vector<const char*> shown;  // what this mode must show
+};
+
+class CityHud : public test_support::City, public ::testing::WithParamInterface<Mode> {
+ protected:
+  void TearDown() override { engine::app().set_screen_size(1280, 720); }
+};
+
+void get_in(test_support::City& c, int n) {
+  c.approach(n);
+  c.press("GameControl.GetInVehicle");
+  c.world.run_seconds(4);
+}
+
+std::string describe(const engine::Rect& r) {
+  return "(" + std::to_string(int(r.x)) + "," + std::to_string(int(r.y)) + " " + std::to_string(int(r.width)) + "x" +
+         std::to_string(int(r.height)) + ")";
+}
+
+TEST_P(CityHud, NothingDrawnOverlapsAnotherElementOrTheMinimap) {
+  const Mode& m = GetParam();
+  open(m.keys);
+  world.run_seconds(1);
+  m.enter(*this);
+  world.run_seconds(2);  // the objective has typed out
+  for (const char* name : m.shown) EXPECT_TRUE(active(name)) << m.name << " shows " << name;
+  for (const Screen& s : screens) {
+    engine::app().set_screen_size(s.w, s.h);
+    const std::string at = std::string(m.name) + " at " + std::to_string(s.w) + "x" + std::to_string(s.h) + ": ";
+    const engine::Minimap* map = nullptr;
+    for (auto& ref : world.find_objects_of_type<engine::Minimap>())
+      if (ref->is_active_and_enabled()) map = ref.try_get();
+    const engine::Rect map_rect = engine::minimap_screen_rect(s.w, s.h);
+    const engine::Rect screen{0, 0, float(s.w), float(s.h)};
+    int checked = 0;
+    for (const engine::LaidOut& e : engine::lay_out(world)) {
+      if (!engine::draws_something(*e.object)) continue;
+      ++checked;
+      const engine::Rect r = e.shown();
+      EXPECT_EQ(engine::scenario::overlapping(*e.object), "") << at << e.object->name() << " is overlapped";
+      // Wholly on the screen, unless it is meant to fill it.
+      EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= screen.width + 0.5f &&
+                  r.y + r.height <= screen.height + 0.5f)
+          << at << e.object->name() << " leaves the screen " << describe(r);
+      if (map) {
+        const bool apart = r.x + r.width <= map_rect.x + 0.01f || map_rect.x + map_rect.width <= r.x + 0.01f ||
+                           r.y + r.height <= map_rect.y + 0.01f || map_rect.y + map_rect.height <= r.y + 0.01f;
+        EXPECT_TRUE(apart) << at << e.object->name() << " " << describe(r) << " covers the minimap " << describe(map_rect);
+      }
+    }
+    EXPECT_GT(checked, 3) << at;
+  }
+}
+
+const Mode modes[] = {
+    {"OnFootAtTheTaxi", {{"SetPref", 1}}, [](test_support::City& c) { c.approach(0); },
+     {"playercanvas", "getInVehicle", "TypingDlgBar3", "Health", "ScreenshotButton", "GetFlyButton"}},
+    {"FirstVisit", {}, [](test_support::City& c) { c.world.run_seconds(12); },
+     {"playercanvas", "TypingDlgBar"}},
+    {"Driving", {{"SetPref", 1}}, [](test_support::City& c) { get_in(c, 0); },
+     {"motr_canvas", "TypingDlgBar2", "GetOutButton", "RepairButton", "ResetButton", "PartsButton"}},
+    {"Craft", {{"SetPref", 1}, {"Car4", 1}}, [](test_support::City& c) { get_in(c, 4); },
+     {"CraftControl", "Climb", "Dive", "Left", "Right"}},
+    {"Flight", {{"SetPref", 1}, {"Fly", 1}}, [](test_support::City& c) {
+       c.press("GameControl.PlayerFyling");
+       c.world.run_seconds(4);
+     },
+     {"FylingControl", "Up", "Forward", "Left", "Right"}},
+    {"FlightOffer", {{"SetPref", 1}, {"Fly", 1}}, [](test_support::City& c) {
+       c.press("GameControl.PlayerFyling");
+       c.world.run_seconds(4);
+       c.gc().FetchVehicleNum(c.gc().VehiclesPositon.at(3));
+     },
+     {"FylingControl", "ShowMsg", "ClaimButton"}},
+    {"PausedOnFoot", {{"SetPref", 1}}, [](test_support::City& c) { c.press("GameControl.Pause", "1"); },
+     {"PausePanel", "playercanvas"}},
+    {"PausedDriving", {{"SetPref", 1}}, [](test_support::City& c) {
+       get_in(c, 0);
+       c.press("GameControl.Pause", "2");
+     },
+     {"PausePanel2", "motr_canvas"}},
+    {"MissionPopup", {{"SetPref", 1}}, [](test_support::City& c) {
+       get_in(c, 0);
+       c.gc().CompletedMission();
+     },
+     {"ShowPopUpNextMission", "motr_canvas"}},
+    {"Failed", {{"SetPref", 1}, {"Car7", 1}}, [](test_support::City& c) {
+       get_in(c, 7);
+       c.gc().Failed();
+     },
+     {"FailPanel", "motr_canvas"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, CityHud, ::testing::ValuesIn(modes),
+                         [](const ::testing::TestParamInfo<Mode>& i) { return std::string(i.param.name); });
+
+}  // namespace
