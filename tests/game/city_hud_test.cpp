@@ -8,6 +8,10 @@
 #include "engine/application.h"
 #include "engine/packages/minimap.h"
 #include "engine/ui_steps.h"
+#include "engine/audio.h"
+#include "engine/input.h"
+#include "engine/packages/mobile_controls.h"
+#include "game/gameplay/HelicopterController.h"
 #include "tests/game/city_fixture.h"
 
 namespace {
@@ -116,5 +120,95 @@ const Mode modes[] = {
 
 INSTANTIATE_TEST_SUITE_P(Modes, CityHud, ::testing::ValuesIn(modes),
                          [](const ::testing::TestParamInfo<Mode>& i) { return std::string(i.param.name); });
+
+}  // namespace
+
+// ---- what the city's buttons and animations call -------------------------------------------------
+
+namespace {
+
+class CityBindings : public test_support::City {
+ protected:
+  /// The clips the controller's own source started since `from` (an index into the history).
+  std::vector<std::string> clips_since(std::size_t from) {
+    std::vector<std::string> out;
+    const auto& h = world.module<engine::Audio>()->history();
+    for (std::size_t i = from; i < h.size(); ++i)
+      if (h[i].source.try_get() && &h[i].source->object() == &gc().object() && h[i].clip) out.push_back(h[i].clip->name);
+    return out;
+  }
+  std::size_t now() { return world.module<engine::Audio>()->history().size(); }
+  engine::Object& under(engine::Object& root, const char* name) { return *root.find_child(name); }
+};
+
+TEST_F(CityBindings, TheCarsButtonsPlayTheirClipsAndEveryButtonClicks) {
+  open();
+  get_in(*this, 0);
+  const struct {
+    const char* operation;
+    const char* clip;  // null: only the click
+  } cases[] = {{"GameControl.VehicleRepair", "repair"},
+               {"GameControl.CarReset", "reset"},
+               {"GameControl.LoadParts", "parts"},
+               {"GameControl.Pause", nullptr}};
+  for (const auto& c : cases) {
+    const std::size_t from = now();
+    press(c.operation, std::string(c.operation) == "GameControl.Pause" ? std::optional<std::string>("2") : std::nullopt);
+    world.run_frames(1);
+    std::vector<std::string> want = {"click"};
+    if (c.clip) want.insert(want.begin(), c.clip);
+    EXPECT_EQ(clips_since(from), want) << c.operation;
+  }
+  EXPECT_TRUE(active("PausePanel2")) << "the driving pause opens the second panel";
+}
+
+TEST_F(CityBindings, ReachingTheDoorSeatsTheCharacterAndSwingsTheKioskDoor) {
+  open();
+  approach(0);
+  engine::Animator& character = *walker().object().get_component<engine::Animator>();
+  engine::Animator& kiosk = *find("KioskDoor").get_component<engine::Animator>();
+  press("GameControl.GetInVehicle");
+  bool door_opened = false;
+  for (int i = 0; i < 120; ++i) {
+    world.run_frames(1);
+    door_opened = door_opened || kiosk.get_bool("open");
+  }
+  EXPECT_TRUE(character.get_bool("Opendorr"));
+  EXPECT_TRUE(character.get_bool("Sitincarr"));
+  EXPECT_TRUE(door_opened) << "the seating swings the kiosk door";
+  world.run_seconds(2);
+  EXPECT_TRUE(character.get_bool("Rolldorr"));
+  EXPECT_TRUE(active("motr_canvas")) << "and the drive still starts";
+}
+
+TEST_F(CityBindings, TheFlightsPadsHoldTheAxesTheHelicopterSteersBy) {
+  open({{"SetPref", 1}, {"Fly", 1}});
+  press("GameControl.PlayerFyling");
+  world.run_seconds(6);  // airborne
+  auto& heli = *gc().InstantiatedFlyer->find_child("Rig/Helicopter")->get_component<NewHelicopter::HelicopterController>();
+  ASSERT_FALSE(heli.IsOnGround);
+  engine::Object& pads = *gc().FylingControl;
+  const struct {
+    const char* pad;
+    const char* axis;
+    float value;
+  } cases[] = {{"Up", "Jump", 1}, {"Forward", "Vertical", 1}, {"Left", "Horizontal", -1}, {"Right", "Horizontal", 1}};
+  for (const auto& c : cases) {
+    auto& pad = *under(pads, c.pad).get_component<engine::AxisPad>();
+    pad.press();
+    world.run_seconds(0.1);
+    EXPECT_EQ(engine::input().axis(c.axis), c.value) << c.pad;
+    if (std::string(c.axis) == "Horizontal") EXPECT_EQ(heli.hMove.x, c.value) << c.pad << " turns the helicopter";
+    if (std::string(c.axis) == "Vertical") EXPECT_EQ(heli.hMove.y, c.value) << c.pad << " pushes it on";
+    pad.release();
+    EXPECT_EQ(engine::input().axis(c.axis), 0) << c.pad;
+  }
+  // Held while the flight ends, a pad lets its axis go with the controls.
+  under(pads, "Up").get_component<engine::AxisPad>()->press();
+  gc().Missionok();
+  world.run_seconds(2.5);
+  EXPECT_FALSE(pads.active_self());
+  EXPECT_EQ(engine::input().axis("Jump"), 0);
+}
 
 }  // namespace
