@@ -308,7 +308,13 @@ void build(World& w) {
   craft.add_component<engine::Animator>().set_controller(craft_controls_intro());
   craft.set_active(false);
   gc.CraftControl = Ref<Object>(craft);
+  // The flying car in the air: it climbs by itself, the pads turn it and push it on.
   Object& heli = kit::canvas(w, "Helicontrol", 2);
+  pause_button(heli, 2);
+  add_axis_pad(w, heli, "Left", "Horizontal", -1, {0, 0}, {90, 90});
+  add_axis_pad(w, heli, "Right", "Horizontal", 1, {0, 0}, {220, 90});
+  add_axis_pad(w, heli, "Forward", "Vertical", 1, {1, 0}, {-90, 90});
+  add_axis_pad(w, heli, "Up", "Jump", 1, {1, 0}, {-90, 220});
   heli.set_active(false);
   gc.Helicontrol = Ref<Object>(heli);
   Object& flying = kit::canvas(w, "FylingControl", 2);

@@ -99,6 +99,12 @@ const Mode modes[] = {
        c.gc().FetchVehicleNum(c.gc().VehiclesPositon.at(3));
      },
      {"FylingControl", "ShowMsg", "ClaimButton"}},
+    {"FlyingCarInTheAir", {{"SetPref", 1}, {"Car1", 1}}, [](test_support::City& c) {
+       get_in(c, 1);
+       c.gc().motr_canvas->set_active(false);  // as the take-off pad does
+       c.gc().Helicontrol->set_active(true);
+     },
+     {"Helicontrol", "Up", "Forward", "Left", "Right", "PauseButton"}},
     {"PausedOnFoot", {{"SetPref", 1}}, [](test_support::City& c) { c.press("GameControl.Pause", "1"); },
      {"PausePanel", "playercanvas"}},
     {"PausedDriving", {{"SetPref", 1}}, [](test_support::City& c) {
