@@ -7,10 +7,13 @@
 #include "app/game_steps.h"
 #include "app/options.h"
 #include "app/window/front_end.h"
+#include "app/window/overlay.h"
 #include "content/content.h"
+#include "engine/application.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "engine/scenario.h"
+#include "engine/ui.h"
 #include "engine/ui_steps.h"
 #include "sdk/services.h"
 
@@ -88,6 +91,17 @@ int run(const app::Options& opt) {
 
   if (!opt.scenario.empty()) {
     register_steps();
+    // A scenario's taps meet the test banners where the window draws them, over every canvas. The
+    // full-screen ad is not a cover here yet: headless it closes itself on a timer, and scenarios
+    // written before taps were hit-tested still tap while one is up.
+    app::window::AdViews ad_views;
+    engine::ui().set_covers([&services, &ad_views] {
+      engine::Application& a = engine::app();
+      std::vector<engine::Cover> covers;
+      for (const app::window::AdBox& b : ad_views.boxes(services, a.screen_width(), a.screen_height()))
+        covers.push_back({b.rect, b.title});
+      return covers;
+    });
     engine::scenario::Runner runner(world);
     bool parsed = runner.load_file(opt.scenario);
     if (parsed) world.load_scene_now(start_index);

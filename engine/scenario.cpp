@@ -186,7 +186,7 @@ void register_core_steps() {
     r.world().run_frames(n);
   });
   register_step("expect", [](Runner& r, const Step& s) {
-    need_args(s, 1, "expect key|active|scene|log|no-log ...");
+    need_args(s, 1, "expect key|active|scene|log|no-log|tappable|clear ...");
     const std::string& what = s.arg(0);
     World& w = r.world();
     if (what == "key") {

@@ -302,6 +302,13 @@ const std::vector<Label>& labels();
 
 // ---- the module ---------------------------------------------------------------------------------
 
+/// Something a front end draws over every canvas that takes the pointer there (an ad): its
+/// rectangle in screen pixels and what to call it.
+struct Cover {
+  Rect rect;
+  std::string name;
+};
+
 /// Result of looking for the button that calls an operation.
 struct ButtonLookup {
   Ref<Button> button;   ///< set when one can be clicked
@@ -324,6 +331,9 @@ class Ui : public Module {
   void latch_input(World& w) override;
   void render(World&) override { gui_frame_.clear(); }
   void end_of_frame(World&) override { gui_last_ = gui_frame_; }
+  /// What lies over the canvases now, as the front end that draws it reports it; none by default.
+  void set_covers(std::function<std::vector<Cover>()> provider) { covers_ = std::move(provider); }
+  std::vector<Cover> covers() const { return covers_ ? covers_() : std::vector<Cover>{}; }
   /// Clicks made by the pointer so far (a tap that lands and clicks counts one).
   std::uint64_t pointer_clicks() const { return pointer_clicks_; }
 
@@ -332,6 +342,7 @@ class Ui : public Module {
   friend const std::vector<gui::Label>& gui::labels();
   Ref<Button> pressed_;
   std::uint64_t pointer_clicks_ = 0;
+  std::function<std::vector<Cover>()> covers_;
   std::vector<gui::Label> gui_frame_;
   std::vector<gui::Label> gui_last_;
 };

@@ -55,6 +55,11 @@ Aim aim_at(const Object& target) {
   } else if (!e->shows(a.centre)) {
     a.problem = quoted(target) + "'s centre is scrolled out of its view";
   } else {
+    for (const Cover& c : ui().covers())
+      if (c.rect.contains(a.centre)) {
+        a.problem = "the tap at " + target.name() + "'s centre lands on " + c.name;
+        return a;
+      }
     const Object* hit = ui().element_at(a.centre);
     const Button* mine = target.get_component_in_parent<Button>().try_get();
     const Button* theirs = hit ? hit->get_component_in_parent<Button>().try_get() : nullptr;

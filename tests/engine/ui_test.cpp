@@ -254,6 +254,190 @@ TEST_F(UiFixture, PressPicksTheClickableOneAmongSeveral) {
   EXPECT_EQ(found.button->object().name(), "Second");
 }
 
+// The hit-tested steps through the runner, on the fixture's canvas.
+struct UiSteps : UiFixture {
+  std::string err;
+  Object& panel(const std::string& name, Rect r, Object* parent = nullptr) {
+    Object& o = t.world.create_object(name, parent ? parent : &canvas);
+    o.add_component<engine::RectLayout>().place({0, 0}, {r.x + r.width / 2, r.y + r.height / 2}, {r.width, r.height});
+    o.add_component<engine::Image>();
+    return o;
+  }
+  /// Runs the steps; returns the failures and keeps what the runner printed.
+  int play(const std::string& steps) {
+    engine::scenario::register_core_steps();
+    engine::scenario::register_ui_steps();
+    engine::scenario::Runner runner(t.world);
+    EXPECT_TRUE(runner.parse(steps));
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    int failures = runner.run();
+    err = testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    return failures;
+  }
+  bool said(const std::string& text) const { return err.find(text) != std::string::npos; }
+};
+
+TEST_F(UiSteps, APressUnderAPanelIsRefusedAndNamesThePanel) {
+  button("PlayButton", {100, 100, 200, 80}, "Pause", 1);
+  Object& exit = panel("exitpanel", {50, 50, 700, 360});
+  EXPECT_EQ(play("press Menu.Pause 1\nexpect tappable PlayButton"), 2);
+  EXPECT_TRUE(said("scenario line 1: press: the tap at PlayButton's centre lands on exitpanel")) << err;
+  EXPECT_TRUE(said("scenario line 2: expectation failed: the tap at PlayButton's centre lands on exitpanel")) << err;
+  EXPECT_TRUE(j.empty());
+
+  // A panel that lets the pointer through (or that is drawn on a disabled canvas) covers nothing.
+  exit.get_component<engine::Image>()->raycast_target = false;
+  EXPECT_EQ(play("press Menu.Pause 1"), 0) << err;
+  exit.get_component<engine::Image>()->raycast_target = true;
+  exit.add_component<engine::Canvas>().set_enabled(false);
+  EXPECT_EQ(play("press Menu.Pause 1\nexpect tappable PlayButton"), 0) << err;
+  EXPECT_EQ(j, (Journal{"Pause 1", "Pause 1"}));
+}
+
+TEST_F(UiSteps, WhatAFrontEndDrawsOverTheCanvasesTakesTheTap) {
+  button("ResetButton", {100, 100, 200, 80}, "Pause", 1);
+  std::vector<engine::Cover> covers{{{0, 120, 1920, 50}, "Test Ad: banner"}};
+  engine::ui().set_covers([&] { return covers; });
+  EXPECT_EQ(play("press Menu.Pause 1"), 1);
+  EXPECT_TRUE(said("the tap at ResetButton's centre lands on Test Ad: banner")) << err;
+  covers.front().rect.y = 200;  // moved clear of the button
+  EXPECT_EQ(play("press Menu.Pause 1"), 0) << err;
+  EXPECT_EQ(j, (Journal{"Pause 1"}));
+}
+
+TEST_F(UiSteps, APressGoesToTheCopyThatShowsAndATextOnTheButtonIsPartOfIt) {
+  button("Covered", {100, 100, 100, 100}, "GetInVehicle");
+  panel("Cover", {100, 100, 100, 100});
+  auto& shown = button("Shown", {400, 100, 100, 100}, "GetInVehicle");
+  Object& label = t.world.create_object("Label", &shown.object());
+  label.add_component<engine::Text>().set_text("GET IN");  // fills the button and takes the pointer
+  EXPECT_EQ(play("press Menu.GetInVehicle\ntap Label"), 0) << err;
+  EXPECT_EQ(j, (Journal{"GetInVehicle", "GetInVehicle"}));
+}
+
+TEST_F(UiSteps, AHiddenParentRefusesATapAndAPress) {
+  Object& pause_panel = panel("PausePanel", {0, 0, 800, 600});
+  Object& b = button("Resume", {100, 100, 100, 50}, "Pause", 0).object();
+  b.set_parent(&pause_panel);
+  pause_panel.set_active(false);
+  EXPECT_EQ(play("tap Resume\npress Menu.Pause 0\nexpect tappable Resume"), 3);
+  EXPECT_TRUE(said("scenario line 1: tap: no active UI object named \"Resume\"; \"Resume\" is hidden: its parent "
+                   "\"PausePanel\" is not active")) << err;
+  EXPECT_TRUE(said("scenario line 2: press: the button \"Resume\" that calls Menu.Pause 0 is not active")) << err;
+  EXPECT_TRUE(said("its parent \"PausePanel\" is not active)")) << err;
+  EXPECT_TRUE(j.empty());
+
+  // Shown, but greyed out: reached, and still refused.
+  pause_panel.set_active(true);
+  b.get_component<Button>()->set_interactable(false);
+  EXPECT_EQ(play("expect tappable Resume\ntap Resume"), 1);
+  EXPECT_TRUE(said("tap: \"Resume\" is not interactable")) << err;
+  EXPECT_TRUE(j.empty());
+}
+
+TEST_F(UiSteps, TapCountsTheActiveObjectsOfThatNameInSceneOrder) {
+  std::vector<Object*> cards;
+  for (int i = 0; i < 4; ++i) cards.push_back(&button("Card", {100.0f + 150 * i, 100, 100, 100}, "Pause", i).object());
+  cards[1]->set_active(false);
+  EXPECT_EQ(play("tap Card\ntap Card 2\ntap Card 3\ntap Card 4\ntap Card 0"), 2);
+  EXPECT_EQ(j, (Journal{"Pause 0", "Pause 2", "Pause 3"}));
+  EXPECT_TRUE(said("scenario line 4: tap: only 3 active UI objects named \"Card\"")) << err;
+  EXPECT_TRUE(said("scenario line 5: tap: K counts from 1")) << err;
+}
+
+// Moves away from under the finger as soon as it is pressed.
+class Mover : public engine::Behaviour<Mover> {
+ public:
+  void update() override {
+    if (engine::input().pointer_down(0)) object().get_component<engine::RectLayout>()->anchored_position.x += 500;
+  }
+};
+
+TEST_F(UiSteps, ATapThatDoesNotClickFails) {
+  button("Slippery", {100, 100, 100, 100}, "GetInVehicle").object().add_component<Mover>();
+  EXPECT_EQ(play("tap Slippery"), 1);
+  EXPECT_TRUE(said("the tap at Slippery's centre clicked nothing")) << err;
+  EXPECT_TRUE(j.empty());
+}
+
+TEST_F(UiSteps, ClearNamesWhatIsDrawnOverItButNotItsOwnSubtreeOrAncestors) {
+  Object& hud = panel("Hud", {0, 0, 1920, 1080});  // an ancestor: the objective sits on it
+  Object& objective = panel("Objective", {100, 800, 600, 200}, &hud);
+  panel("ObjectiveIcon", {110, 810, 50, 50}, &objective);
+  Object& reset = panel("ResetBtn", {650, 900, 150, 80}, &hud);
+  Object& group = t.world.create_object("ButtonGroup", &hud);  // a container that draws nothing
+  group.add_component<engine::RectLayout>().stretch();
+  Object& faded = panel("Faded", {120, 820, 100, 100}, &group);
+  faded.get_component<engine::Image>()->set_color({1, 1, 1, 0});
+  Object& blank = t.world.create_object("EmptyLabel", &group);
+  blank.add_component<engine::RectLayout>().place({0, 0}, {400, 900}, {200, 100});
+  auto& blank_text = blank.add_component<engine::Text>();
+
+  EXPECT_EQ(play("expect clear Objective"), 1);
+  EXPECT_TRUE(said("expectation failed: Objective is overlapped by ResetBtn")) << err;
+  blank_text.set_text("Level 3");
+  EXPECT_EQ(play("expect clear Objective"), 1);
+  EXPECT_TRUE(said("Objective is overlapped by ResetBtn, EmptyLabel")) << err;
+
+  blank_text.set_text("");
+  // Edges that meet are clear.
+  reset.get_component<engine::RectLayout>()->anchored_position = {700 + 75, 940};
+  EXPECT_EQ(play("expect clear Objective\nexpect clear ResetBtn"), 0) << err;
+  reset.set_active(false);
+  EXPECT_EQ(play("expect clear ResetBtn"), 1);
+  EXPECT_TRUE(said("\"ResetBtn\" is not active")) << err;
+}
+
+TEST_F(UiSteps, ScreenSetsTheSizeTheUiLaysOutFor) {
+  // Laid out for 1280x720, scaled by height: one button on the left edge, a wide one on the right.
+  // At 4:3 the screen is narrower for the same height, and the right one comes over the left.
+  auto& c = *canvas.get_component<engine::Canvas>();
+  c.reference_resolution = {1280, 720};
+  c.match_width_or_height = 1;
+  auto edge_button = [&](const std::string& name, glm::vec2 anchor, float x, float width, const std::string& op) {
+    Object& o = t.world.create_object(name, &canvas);
+    o.add_component<engine::RectLayout>().place(anchor, {x, 0}, {width, 100});
+    o.add_component<engine::Image>();
+    o.add_component<Button>().add_listener(menu, op);
+  };
+  edge_button("Left", {0, 0.5f}, 110, 200, "GetInVehicle");
+  edge_button("Right", {1, 0.5f}, -510, 1000, "Pause");
+  EXPECT_EQ(play("screen 1280x720\nexpect clear Left\nscreen 2560x1440\nexpect clear Right\npress Menu.GetInVehicle"),
+            0) << err;
+  EXPECT_EQ(engine::app().screen_width(), 2560);
+  EXPECT_EQ(engine::screen_rect(*t.world.find("Left")), (Rect{20, 620, 400, 200}));
+
+  EXPECT_EQ(play("screen 960x720\nexpect clear Left\nexpect tappable Left\npress Menu.GetInVehicle"), 3);
+  EXPECT_TRUE(said("Left is overlapped by Right")) << err;
+  EXPECT_TRUE(said("the tap at Left's centre lands on Right")) << err;
+  EXPECT_EQ(j, (Journal{"GetInVehicle"}));
+
+  EXPECT_EQ(play("screen 960\nscreen 0x720"), 2);
+  EXPECT_TRUE(said("expected: screen WxH")) << err;
+}
+
+TEST_F(UiSteps, AScrolledItemIsTappedWhereItIsDrawnAndNotWhenScrolledAway) {
+  Object& list = t.world.create_object("List", &canvas);
+  list.add_component<engine::RectLayout>().place({0, 0}, {300, 150}, {400, 100});
+  auto& view = list.add_component<engine::ScrollView>();
+  Object& content = t.world.create_object("Content", &list);
+  content.add_component<engine::RectLayout>().stretch();
+  view.content = content;
+  view.viewport = list;
+  for (int i = 0; i < 4; ++i) {
+    Object& card = button("Card", {0, 0, 200, 100}, "Pause", i).object();
+    card.set_parent(&content);
+    card.get_component<engine::RectLayout>()->anchor_min = card.get_component<engine::RectLayout>()->anchor_max = {0, 0};
+    card.get_component<engine::RectLayout>()->anchored_position = {100.0f + 200 * i, 50};
+  }
+  view.set_horizontal_normalized_position(1);  // the last two cards show
+  EXPECT_EQ(play("tap Card 4\ntap Card 3\ntap Card 1"), 1);
+  EXPECT_EQ(j, (Journal{"Pause 3", "Pause 2"}));
+  EXPECT_TRUE(said("scenario line 3: tap: \"Card\"'s centre is scrolled out of its view")) << err;
+}
+
 TEST(ScrollView, PositionStaysInRangeAndCountsTheContent) {
   TestWorld t;
   Object& list = t.world.create_object("List");
