@@ -88,15 +88,16 @@ void build_streets(World& w, Object& env) {
              rgb(200, 200, 205), false);
 }
 
-// The three objective bars share one place below the health bar, narrow enough to leave the
-// right-hand column free on a 4:3 screen; only the one typing shows.
+// The three objective bars share one place below the top banner, narrow enough to leave the
+// right-hand column free on a 4:3 screen and low enough to clear the panels on 19.5:9; only the one
+// typing shows.
 engine::Object& dialogue_bar(World& w, Object& hud, const std::string& name) {
-  Object& bar = kit::panel(w, hud, name, {0.5f, 1}, {0, -105}, {640, 100}, Color{0, 0, 0, 0.7f});
+  Object& bar = kit::panel(w, hud, name, {0.5f, 1}, {0, -164}, {640, 84}, Color{0, 0, 0, 0.7f});
   bar.add_component<engine::AudioSource>();
   auto& typing = bar.add_component<TypingText>();
   typing._AudioClip = engine::make_clip("type click", 0.05f);
   typing.DlgBar = Ref<Object>(bar);
-  typing.DlgBar_Text = Ref<engine::Text>(kit::label(w, bar, "Text", "", {0.5f, 0.5f}, {-45, 0}, {520, 90}, 22,
+  typing.DlgBar_Text = Ref<engine::Text>(kit::label(w, bar, "Text", "", {0.5f, 0.5f}, {-45, 0}, {520, 80}, 22,
                                                      engine::TextAnchor::middle_left));
   typing.okButton = Ref<Object>(
       kit::button(w, bar, "OK", "OK", {1, 0.5f}, {-55, 0}, {80, 60}, typing, "HideObjectivePanel"));
@@ -213,11 +214,12 @@ void build(World& w) {
 
   // ---- canvases ----
   // Laid out for the narrowest screen the game meets (4:3 leaves 1108 x 831 layout units) and the
-  // flattest (19.5:9 leaves 1413 x 652): the health bar top left, the objective in the top middle
-  // below it, pause and the minimap down the right edge, the driving buttons down the left edge,
-  // the thumb controls in the bottom corners and the panels in the free middle.
+  // flattest (19.5:9 leaves 1413 x 652): the health bar top left, the top middle left to the ad
+  // banner (300 x 50 dp, up to 693 x 116 units on 4:3), the objective below it, pause and the
+  // minimap down the right edge, the driving buttons down the left edge, the thumb controls in the
+  // bottom corners and the panels in the free middle.
   Object& hud = kit::canvas(w, "HUD", 1);
-  Object& health = kit::panel(w, hud, "Health", {0, 1}, {130, -30}, {220, 24}, rgb(220, 40, 40));
+  Object& health = kit::panel(w, hud, "Health", {0, 1}, {110, -30}, {180, 24}, rgb(220, 40, 40));
   health.get_component<engine::Image>()->type = engine::ImageType::filled;
   health.get_component<engine::Image>()->fill_method = engine::FillMethod::horizontal;
   gc.Health = health.get_component<engine::Image>();
@@ -259,8 +261,8 @@ void build(World& w) {
     icon.get_component<engine::Button>()->add_listener(Ref<engine::Component>(gc), "PlayClips", clip_phone);
     gc.MobileLockImages.emplace_back(icon);
   }
-  Object& fly = kit::panel(w, on_foot, "GetFlyButton", {1, 1}, {-145, -40}, {120, 60}, rgb(90, 60, 160));
-  kit::label(w, fly, "Caption", "FLY", {0.5f, 0.5f}, {0, 0}, {120, 60});
+  Object& fly = kit::panel(w, on_foot, "GetFlyButton", {1, 1}, {-135, -40}, {110, 60}, rgb(90, 60, 160));
+  kit::label(w, fly, "Caption", "FLY", {0.5f, 0.5f}, {0, 0}, {110, 60});
   gc.GetFlyButton = Ref<Object>(fly);
   on_foot.set_active(false);
   gc.playercanvas = Ref<Object>(on_foot);
@@ -324,19 +326,19 @@ void build(World& w) {
 
   // Panels open in the middle, clear of the bar above and the thumb controls below.
   Object& overlay = kit::canvas(w, "Overlays", 10);
-  Object& msg = kit::panel(w, overlay, "ShowMsg", {0.5f, 0.5f}, {0, 0}, {600, 300}, Color{0, 0, 0, 0.8f});
-  kit::label(w, msg, "Text", "A vehicle waits below.", {0.5f, 1}, {0, -60}, {560, 80});
+  Object& msg = kit::panel(w, overlay, "ShowMsg", {0.5f, 0.5f}, {0, 0}, {600, 230}, Color{0, 0, 0, 0.8f});
+  kit::label(w, msg, "Text", "A vehicle waits below.", {0.5f, 1}, {0, -50}, {560, 70});
   msg.set_active(false);
   gc.ShowMsg = Ref<Object>(msg);
-  Object& popup = kit::panel(w, overlay, "ShowPopUpNextMission", {0.5f, 0.5f}, {0, 0}, {600, 300}, Color{0, 0.2f, 0, 0.9f});
-  kit::label(w, popup, "Text", "MISSION COMPLETE", {0.5f, 1}, {0, -70}, {560, 80}, 36);
-  kit::button(w, popup, "NextButton", "NEXT", {0.5f, 0}, {0, 65}, {220, 80}, gc, "Next");
+  Object& popup = kit::panel(w, overlay, "ShowPopUpNextMission", {0.5f, 0.5f}, {0, 0}, {600, 230}, Color{0, 0.2f, 0, 0.9f});
+  kit::label(w, popup, "Text", "MISSION COMPLETE", {0.5f, 1}, {0, -55}, {560, 70}, 36);
+  kit::button(w, popup, "NextButton", "NEXT", {0.5f, 0}, {0, 55}, {220, 70}, gc, "Next");
   popup.set_active(false);
   gc.ShowPopUpNextMission = Ref<Object>(popup);
-  Object& fail = kit::panel(w, overlay, "FailPanel", {0.5f, 0.5f}, {0, 0}, {600, 300}, Color{0.3f, 0, 0, 0.9f});
-  engine::Text& failed = kit::label(w, fail, "Text", "", {0.5f, 1}, {0, -70}, {560, 80}, 36);
-  kit::button(w, fail, "RestartButton", "RESTART", {0.5f, 0}, {-130, 65}, {220, 80}, gc, "Restart");
-  kit::button(w, fail, "HomeButton", "HOME", {0.5f, 0}, {130, 65}, {220, 80}, gc, "Home");
+  Object& fail = kit::panel(w, overlay, "FailPanel", {0.5f, 0.5f}, {0, 0}, {600, 230}, Color{0.3f, 0, 0, 0.9f});
+  engine::Text& failed = kit::label(w, fail, "Text", "", {0.5f, 1}, {0, -55}, {560, 70}, 36);
+  kit::button(w, fail, "RestartButton", "RESTART", {0.5f, 0}, {-130, 55}, {220, 70}, gc, "Restart");
+  kit::button(w, fail, "HomeButton", "HOME", {0.5f, 0}, {130, 55}, {220, 70}, gc, "Home");
   // A failed run types its verdict in real time, paused or not; RESTART waits for it. Nothing hides
   // the panel but leaving the scene, so the typing always finishes.
   Object& restart = *fail.find_child("RestartButton");
@@ -349,13 +351,23 @@ void build(World& w) {
   typer.speed = 0.01f;  // a letter a frame: under half a second in all
   fail.set_active(false);
   gc.FailPanel = Ref<Object>(fail);
+  // The pause panels stand right of the ad the pause screen shows at the bottom left (300 x 250 dp,
+  // up to 693 units wide on 4:3) and left of the HUD's right-hand column, below the objective.
   for (const char* name : {"PausePanel", "PausePanel2"}) {
     const bool driving_panel = std::string(name) == "PausePanel2";
-    Object& pause = kit::panel(w, overlay, name, {0.5f, 0.5f}, {0, 0}, {600, 300}, Color{0, 0, 0, 0.85f});
-    kit::label(w, pause, "Text", driving_panel ? "PAUSED - ENGINE IDLING" : "PAUSED", {0.5f, 1}, {0, -50}, {560, 70}, 36);
-    kit::button(w, pause, "ResumeButton", "RESUME", {0.5f, 0.5f}, {0, 5}, {220, 70}, gc, "Resume");
-    kit::button(w, pause, "RestartButton", "RESTART", {0.5f, 0}, {-130, 55}, {220, 70}, gc, "Restart");
-    kit::button(w, pause, "HomeButton", "HOME", {0.5f, 0}, {130, 55}, {220, 70}, gc, "Home");
+    Object& pause = kit::panel(w, overlay, name, {1, 0.5f}, {-317, 0}, {184, 230},
+                               driving_panel ? Color{0, 0.05f, 0.15f, 0.9f} : Color{0, 0, 0, 0.85f});
+    kit::label(w, pause, "Text", "PAUSED", {0.5f, 1}, {0, -28}, {170, 40}, 28);
+    const struct {
+      const char* name;
+      const char* caption;
+      const char* operation;
+    } choices[] = {{"ResumeButton", "RESUME", "Resume"}, {"RestartButton", "RESTART", "Restart"}, {"HomeButton", "HOME", "Home"}};
+    float y = -80;
+    for (const auto& c : choices) {
+      kit::button(w, pause, c.name, c.caption, {0.5f, 1}, {0, y}, {164, 50}, gc, c.operation);
+      y -= 58;
+    }
     pause.set_active(false);
     (driving_panel ? gc.PausePanel2 : gc.PausePanel) = Ref<Object>(pause);
   }

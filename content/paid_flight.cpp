@@ -159,7 +159,7 @@ void add_paid_flight(World& w, GameControl& gc) {
                  {"FlyOnButton", "FLY ON", "Not_Claimed", 0},
                  {"LandButton", "FLY HOME", "LandCheckTrue", 190}};
   for (const auto& c : choices) {
-    Object& b = kit::button(w, msg, c.name, c.caption, {0.5f, 0}, {c.x, 60}, {170, 70}, gc, c.operation);
+    Object& b = kit::button(w, msg, c.name, c.caption, {0.5f, 0}, {c.x, 55}, {170, 64}, gc, c.operation);
     b.get_component<engine::Button>()->add_listener("GameObject.SetActive", [panel = Ref<Object>(msg)] {
       panel->set_active(false);
     });

@@ -1,8 +1,10 @@
 // The city's HUD in every mode, on the flattest, the squarest and the common phone screen: no
-// element that draws anything overlaps another (its own parts aside), none covers the minimap the
-// window draws, and each mode shows its own controls.
+// element that draws anything overlaps another (its own parts aside), none lies under the minimap
+// or the top banner the window draws, the pause panels stay clear of the pause screen's ad, and
+// each mode shows its own controls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/application.h"
@@ -39,6 +41,26 @@ void get_in(test_support::City& c, int n) {
   c.world.run_seconds(4);
 }
 
+// The city's top banner as the window draws the stand-in's: 300 x 50 density points at the top
+// centre, a density point being the shorter side over 360 pixels.
+engine::Rect top_banner(int w, int h) {
+  const float dp = std::max(1.0f, float(std::min(w, h)) / 360.0f);
+  const float bw = std::min(300 * dp, float(w)), bh = 50 * dp;
+  return {(float(w) - bw) * 0.5f, float(h) - bh, bw, bh};
+}
+
+// The pause screen's medium rectangle: 300 x 250 density points at the bottom left. It covers the
+// HUD behind the pause panel, never the panel.
+engine::Rect pause_ad(int w, int h) {
+  const float dp = std::max(1.0f, float(std::min(w, h)) / 360.0f);
+  return {0, 0, std::min(300 * dp, float(w)), std::min(250 * dp, float(h))};
+}
+
+bool apart(const engine::Rect& a, const engine::Rect& b) {
+  return a.x + a.width <= b.x + 0.01f || b.x + b.width <= a.x + 0.01f || a.y + a.height <= b.y + 0.01f ||
+         b.y + b.height <= a.y + 0.01f;
+}
+
 std::string describe(const engine::Rect& r) {
   return "(" + std::to_string(int(r.x)) + "," + std::to_string(int(r.y)) + " " + std::to_string(int(r.width)) + "x" +
          std::to_string(int(r.height)) + ")";
@@ -58,6 +80,9 @@ TEST_P(CityHud, NothingDrawnOverlapsAnotherElementOrTheMinimap) {
     for (auto& ref : world.find_objects_of_type<engine::Minimap>())
       if (ref->is_active_and_enabled()) map = ref.try_get();
     const engine::Rect map_rect = engine::minimap_screen_rect(s.w, s.h);
+    const engine::Rect banner = top_banner(s.w, s.h);
+    const engine::Object* pause1 = gc().PausePanel->active_self() ? &*gc().PausePanel : nullptr;
+    const engine::Object* pause2 = gc().PausePanel2->active_self() ? &*gc().PausePanel2 : nullptr;
     const engine::Rect screen{0, 0, float(s.w), float(s.h)};
     int checked = 0;
     for (const engine::LaidOut& e : engine::lay_out(world)) {
@@ -69,11 +94,16 @@ TEST_P(CityHud, NothingDrawnOverlapsAnotherElementOrTheMinimap) {
       EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= screen.width + 0.5f &&
                   r.y + r.height <= screen.height + 0.5f)
           << at << e.object->name() << " leaves the screen " << describe(r);
-      if (map) {
-        const bool apart = r.x + r.width <= map_rect.x + 0.01f || map_rect.x + map_rect.width <= r.x + 0.01f ||
-                           r.y + r.height <= map_rect.y + 0.01f || map_rect.y + map_rect.height <= r.y + 0.01f;
-        EXPECT_TRUE(apart) << at << e.object->name() << " " << describe(r) << " covers the minimap " << describe(map_rect);
-      }
+      if (map)
+        EXPECT_TRUE(apart(r, map_rect)) << at << e.object->name() << " " << describe(r) << " covers the minimap "
+                                        << describe(map_rect);
+      const bool on_pause_panel = (pause1 && e.object->is_child_of(*pause1)) || e.object == pause1 ||
+                                  (pause2 && e.object->is_child_of(*pause2)) || e.object == pause2;
+      if (on_pause_panel)
+        EXPECT_TRUE(apart(r, pause_ad(s.w, s.h))) << at << e.object->name() << " " << describe(r)
+                                                  << " is under the pause screen's ad";
+      EXPECT_TRUE(apart(r, banner)) << at << e.object->name() << " " << describe(r) << " is under the top banner "
+                                    << describe(banner);
     }
     EXPECT_GT(checked, 3) << at;
   }
