@@ -1,6 +1,7 @@
 #include "app/game_steps.h"
 
 #include "engine/engine.h"
+#include "engine/physics.h"
 #include "engine/scenario.h"
 #include "game/gameplay/DriveVehicle.h"
 #include "game/gameplay/ObjectsPool.h"
@@ -12,7 +13,42 @@ using engine::scenario::Runner;
 using engine::scenario::Step;
 using engine::scenario::StepFailed;
 
+namespace {
+
+// The handle trigger's object of parked vehicle n, shown and active.
+engine::Object* parked_handle(int n) {
+  ObjectsPool* pool = ObjectsPool::SharedInstance.get().try_get();
+  if (!pool) throw StepFailed("the scene has no parked vehicles");
+  if (n < 0 || n >= int(pool->PooledObjects.size())) throw StepFailed("no parked vehicle " + std::to_string(n));
+  engine::Object* parked = pool->PooledObjects[std::size_t(n)].try_get();
+  if (!parked || !parked->active_in_hierarchy()) throw StepFailed("parked vehicle " + std::to_string(n) + " is not shown");
+  CarComponents* car = parked->get_component<CarComponents>().try_get();
+  engine::Object* handle = car ? car->handleTrigger.try_get() : nullptr;
+  if (!handle || !handle->active_in_hierarchy())
+    throw StepFailed("parked vehicle " + std::to_string(n) + " has no active handle trigger");
+  return handle;
+}
+
+}  // namespace
+
 void register_game_steps() {
+  // walk-to vehicle:N goes to parked vehicle N's handle.
+  engine::scenario::register_travel_target("vehicle", [](engine::World&, const std::string& arg) -> engine::Collider* {
+    int n = 0;
+    try {
+      std::size_t used = 0;
+      n = std::stoi(arg, &used);
+      if (used != arg.size()) throw StepFailed("");
+    } catch (const std::exception&) {
+      throw StepFailed("vehicle:" + arg + " needs a vehicle number");
+    }
+    engine::Object* handle = parked_handle(n);
+    for (const auto& c : handle->components())
+      if (auto* col = dynamic_cast<engine::Collider*>(c.get()); col && col->is_trigger() && col->is_active_and_enabled())
+        return col;
+    return nullptr;
+  });
+
   // Runs an operation by name on the first active component of that class, as a level script
   // or an animation event would: `call GameControl.Next2`.
   engine::scenario::register_step("call", [](Runner& r, const Step& s) {
@@ -44,16 +80,7 @@ void register_game_steps() {
 
   // Puts the walking character inside the handle trigger of parked vehicle N.
   engine::scenario::register_step("approach", [](Runner& r, const Step& s) {
-    int n = s.int_arg(0);
-    ObjectsPool* pool = ObjectsPool::SharedInstance.get().try_get();
-    if (!pool) throw StepFailed("the scene has no parked vehicles");
-    if (n < 0 || n >= int(pool->PooledObjects.size())) throw StepFailed("no parked vehicle " + std::to_string(n));
-    engine::Object* parked = pool->PooledObjects[std::size_t(n)].try_get();
-    if (!parked || !parked->active_in_hierarchy()) throw StepFailed("parked vehicle " + std::to_string(n) + " is not shown");
-    CarComponents* car = parked->get_component<CarComponents>().try_get();
-    engine::Object* handle = car ? car->handleTrigger.try_get() : nullptr;
-    if (!handle || !handle->active_in_hierarchy())
-      throw StepFailed("parked vehicle " + std::to_string(n) + " has no active handle trigger");
+    engine::Object* handle = parked_handle(s.int_arg(0));
     DriveVehicle* walker = DriveVehicle::ins.get().try_get();
     if (!walker || !walker->object().active_in_hierarchy()) throw StepFailed("the walking character is not in the scene");
     walker->object().set_position(handle->position());

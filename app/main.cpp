@@ -91,13 +91,16 @@ int run(const app::Options& opt) {
 
   if (!opt.scenario.empty()) {
     register_steps();
-    // A scenario's taps meet the test banners where the window draws them, over every canvas. The
-    // full-screen ad is not a cover here yet: headless it closes itself on a timer, and scenarios
-    // written before taps were hit-tested still tap while one is up.
+    // A scenario's taps meet what the window draws over every canvas: the test banners where they
+    // sit, and a full-screen ad or consent form over everything until it closes (headless, on its
+    // timer, so a scenario waits for it as a player would).
     app::window::AdViews ad_views;
     engine::ui().set_covers([&services, &ad_views] {
       engine::Application& a = engine::app();
       std::vector<engine::Cover> covers;
+      if (auto shown = services.presenter().showing())
+        covers.push_back({engine::Rect{0, 0, float(a.screen_width()), float(a.screen_height())},
+                          "full-screen " + std::string(sdk::to_string(shown->kind))});
       for (const app::window::AdBox& b : ad_views.boxes(services, a.screen_width(), a.screen_height()))
         covers.push_back({b.rect, b.title});
       return covers;

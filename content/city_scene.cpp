@@ -18,6 +18,7 @@
 #include "engine/packages/follow_camera.h"
 #include "engine/packages/minimap.h"
 #include "engine/packages/mobile_controls.h"
+#include "engine/packages/street_graph.h"
 #include "engine/packages/traffic.h"
 #include "game/gameplay/FanRotate.h"
 #include "game/gameplay/GameControl.h"
@@ -75,6 +76,13 @@ void build_streets(World& w, Object& env) {
   };
   int i = 0;
   for (const auto& b : buildings) kit::box(w, "Building" + std::to_string(i++), &env, b.at, b.size, b.color);
+
+  // Waypoints down the middle of each street, joined at the crossings, for whatever finds its own
+  // way round the blocks (the scenario autopilot).
+  auto& streets = kit::node(w, "StreetGraph", &env).add_component<engine::StreetGraph>();
+  streets.add_street({{0, 0, -150}, {0, 0, -100}, {0, 0, -50}, {0, 0, 0}, {0, 0, 50}, {0, 0, 100}, {0, 0, 150}});
+  streets.add_street({{-150, 0, 0}, {-100, 0, 0}, {-50, 0, 0}, {0, 0, 0}, {50, 0, 0}, {100, 0, 0}, {150, 0, 0}});
+  streets.add_street({{-150, 0, 100}, {-100, 0, 100}, {-50, 0, 100}, {0, 0, 100}, {50, 0, 100}, {100, 0, 100}, {150, 0, 100}});
 
   // A ventilation fan turning on the roof of the low block east of the main street.
   Object& roof = *env.find_child("Building2");

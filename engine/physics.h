@@ -9,6 +9,7 @@
 //   if (auto hit = engine::physics().raycast(origin, glm::vec3(0, -1, 0), 300, ground_mask)) ...
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -288,9 +289,18 @@ class Physics : public Module {
 Physics& physics();
 
 namespace scenario {
-/// Registers goto, goto-name and goto-component: put the player's current vehicle (the walking
-/// character when on foot) inside the K-th active trigger with that tag, name or component class.
+/// Registers goto, goto-name and goto-component: put what the player controls now (vehicle, craft
+/// or walking character) inside the K-th active trigger with that tag, name or component class;
+/// and walk-to, drive-to and fly-to, which get there by the controls alone.
 void register_physics_steps();
+
+/// The K-th (from 1) active trigger, in scene order, whose object passes `match`. An active trigger
+/// is an enabled trigger collider on an object active in the hierarchy.
+Collider* find_active_trigger(World& w, const std::function<bool(const Object&)>& match, int k);
+
+/// A travel target KIND:ARG the engine does not know itself (the game's `vehicle:N`).
+using TravelTarget = std::function<Collider*(World&, const std::string& arg)>;
+void register_travel_target(std::string kind, TravelTarget find);
 }  // namespace scenario
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-// Scenario steps that move the player: goto, goto-name and goto-component.
+// Scenario steps that put the player at a trigger: goto, goto-name and goto-component.
 #include <functional>
 #include <string>
 
@@ -9,10 +9,10 @@
 #include "engine/world.h"
 
 namespace engine::scenario {
-namespace {
 
-// The K-th (from 1) active trigger whose object passes `match`, in scene order.
-Collider* find_trigger(World& w, const std::function<bool(const Object&)>& match, int k) {
+void register_travel_steps();
+
+Collider* find_active_trigger(World& w, const std::function<bool(const Object&)>& match, int k) {
   Collider* found = nullptr;
   int seen = 0;
   w.for_each_object([&](Object& o) {
@@ -29,16 +29,18 @@ Collider* find_trigger(World& w, const std::function<bool(const Object&)>& match
   return found;
 }
 
+namespace {
+
 void go(Runner& r, const Step& s, const std::string& what, const std::function<bool(const Object&)>& match) {
   if (s.args.empty()) throw StepFailed("expected: " + s.verb + " " + what + " [K]");
   const int k = s.args.size() > 1 ? s.int_arg(1) : 1;
   if (k < 1) throw StepFailed("K counts from 1");
   World& w = r.world();
-  Collider* trigger = find_trigger(w, match, k);
+  Collider* trigger = find_active_trigger(w, match, k);
   if (!trigger)
     throw StepFailed("no active trigger number " + std::to_string(k) + " with " + what + " \"" + s.arg(0) + "\"");
   Object* player = vehicle_manager().player_object().try_get();
-  if (!player) throw StepFailed("no vehicle is driven and no walking character is known");
+  if (!player) throw StepFailed("the player controls nothing: no vehicle, no craft and no walking character");
   player->set_position(trigger->world_center());
   if (Rigidbody* rb = player->get_component<Rigidbody>().try_get()) {
     rb->set_velocity(glm::vec3(0));
@@ -49,6 +51,7 @@ void go(Runner& r, const Step& s, const std::string& what, const std::function<b
 }  // namespace
 
 void register_physics_steps() {
+  register_travel_steps();
   register_step("goto", [](Runner& r, const Step& s) {
     go(r, s, "tag", [&](const Object& o) { return o.tag() == s.arg(0); });
   });

@@ -13,23 +13,22 @@ namespace engine {
 
 void ThirdPersonController::awake() { vehicle_manager().add_character(*this); }
 
+void ThirdPersonController::on_disable() {
+  speed_ = 0;
+  latched_ = false;
+  // Handing the character to something else: it stops walking rather than sliding on.
+  if (Rigidbody* rb = get_component<Rigidbody>().try_get(); rb && !rb->is_kinematic()) {
+    glm::vec3 v = rb->velocity();
+    rb->set_velocity({0, v.y, 0});
+  }
+}
+
 float ThirdPersonController::camera_heading() const {
-  const Object* cam = camera.try_get();
-  return cam ? cam->euler_angles().y : 0.0f;
+  if (const Object* cam = camera.try_get()) return cam->euler_angles().y;
+  return 0;
 }
 
 float ThirdPersonController::input_heading() const { return latched_ ? heading_ : camera_heading(); }
-
-glm::vec3 ThirdPersonController::walk_direction(glm::vec2 axes) const {
-  if (glm::length(axes) > 1) axes = glm::normalize(axes);
-  return quat_from_euler({0, input_heading(), 0}) * glm::vec3(axes.x, 0, axes.y);
-}
-
-glm::vec2 ThirdPersonController::axes_for(glm::vec3 dir) const {
-  glm::vec3 local = glm::inverse(quat_from_euler({0, input_heading(), 0})) * dir;
-  glm::vec2 axes(local.x, local.z);
-  return glm::length(axes) > 1 ? glm::normalize(axes) : axes;
-}
 
 void ThirdPersonController::follow_input(glm::vec2 axes) {
   if (glm::length(axes) < 0.1f) {
@@ -45,14 +44,16 @@ void ThirdPersonController::follow_input(glm::vec2 axes) {
   }
 }
 
-void ThirdPersonController::on_disable() {
-  speed_ = 0;
-  latched_ = false;
-  // Handing the character to something else: it stops walking rather than sliding on.
-  if (Rigidbody* rb = get_component<Rigidbody>().try_get(); rb && !rb->is_kinematic()) {
-    glm::vec3 v = rb->velocity();
-    rb->set_velocity({0, v.y, 0});
-  }
+glm::vec3 ThirdPersonController::walk_direction(glm::vec2 axes) const {
+  if (glm::length(axes) > 1) axes = glm::normalize(axes);
+  return quat_from_euler({0, input_heading(), 0}) * glm::vec3(axes.x, 0, axes.y);
+}
+
+glm::vec2 ThirdPersonController::axes_towards(glm::vec3 direction) const {
+  direction.y = 0;
+  if (glm::length(direction) < 1e-6f) return glm::vec2(0);
+  const glm::vec3 local = glm::inverse(quat_from_euler({0, input_heading(), 0})) * glm::normalize(direction);
+  return glm::vec2(local.x, local.z);
 }
 
 void ThirdPersonController::fixed_update() {

@@ -22,16 +22,17 @@ class ThirdPersonController : public Behaviour<ThirdPersonController> {
   std::string horizontal_axis = "Horizontal";
   std::string vertical_axis = "Vertical";
 
+  /// Where the stick's axes (x right, y forward) walk in the world. Every way of walking goes
+  /// through this pair; change the feel of walking here. The axes are read against the camera's
+  /// heading as it was when the input began or last changed direction, so the camera easing round
+  /// behind the character does not turn the meaning of a key that is still held.
+  glm::vec3 walk_direction(glm::vec2 axes) const;
+  /// The inverse: the axes that walk along a world direction (its horizontal part) at full speed.
+  glm::vec2 axes_towards(glm::vec3 direction) const;
+
   /// Horizontal speed asked for in the last step (for animation).
   float current_speed() const { return speed_; }
 
-  /// The one mapping from the input axes to a walk: the world direction (length up to 1) that
-  /// `axes` ask for now. They are read against the camera's heading as it was when the input began
-  /// or last changed direction, so the camera easing round behind the character does not turn the
-  /// meaning of a key that is still held.
-  glm::vec3 walk_direction(glm::vec2 axes) const;
-  /// The inverse: the axes (length up to 1) that walk along the horizontal part of `dir` now.
-  glm::vec2 axes_for(glm::vec3 dir) const;
   /// The heading, in degrees about the vertical, the axes are read against now.
   float input_heading() const;
   /// A change of input direction wider than this reads the camera's heading afresh.

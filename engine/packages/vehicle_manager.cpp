@@ -37,8 +37,14 @@ Ref<Object> VehicleManager::walking_character() const {
   return {};
 }
 
+Ref<Object> VehicleManager::player_craft() const {
+  if (const Object* craft = craft_.try_get(); craft && craft->active_in_hierarchy()) return craft_;
+  return {};
+}
+
 Ref<Object> VehicleManager::player_object() const {
   if (CarController* car = player_vehicle_.try_get()) return Ref<Object>(car->object());
+  if (Ref<Object> craft = player_craft(); craft.alive()) return craft;
   return walking_character();
 }
 

@@ -43,7 +43,12 @@ class VehicleManager : public Module {
   /// The object that walks when the player is on foot; unset, the character controller that woke last.
   void set_walking_character(Ref<Object> character) { walking_ = character; }
   Ref<Object> walking_character() const;
-  /// What the player moves now: the active vehicle's object, else the walking character (either may be empty).
+  /// A craft the player flies without car physics (a plane, a helicopter); empty when none.
+  void set_player_craft(Ref<Object> craft) { craft_ = craft; }
+  /// The craft while it is alive and shown.
+  Ref<Object> player_craft() const;
+  /// What the player moves now: the active vehicle's object, else the craft, else the walking
+  /// character (any may be empty).
   Ref<Object> player_object() const;
 
   MobileControlType control_type() const { return control_type_; }
@@ -69,6 +74,7 @@ class VehicleManager : public Module {
   Ref<CarController> player_vehicle_;
   Ref<ChaseCamera> camera_;
   Ref<Object> walking_;
+  Ref<Object> craft_;
   std::vector<Ref<PedalButton>> pedals_;
   std::vector<Ref<SteeringWheel>> wheels_;
   std::vector<Ref<ThirdPersonController>> characters_;

@@ -692,6 +692,26 @@ void send(World& world, Phase phase, const Pair& p) {
 
 }  // namespace
 
+int Scene::add_entry_watch(EntryWatch watch) {
+  entry_watches_.emplace_back(next_watch_, std::move(watch));
+  return next_watch_++;
+}
+
+bool Scene::touching(const Collider& trigger, const std::function<bool(const Collider&)>& other) const {
+  for (const Pair& p : pairs_) {
+    if (p.seen != step_count_) continue;
+    const Collider* a = p.a.try_get();
+    const Collider* b = p.b.try_get();
+    if (!a || !b) continue;
+    if ((a == &trigger && other(*b)) || (b == &trigger && other(*a))) return true;
+  }
+  return false;
+}
+
+void Scene::remove_entry_watch(int id) {
+  std::erase_if(entry_watches_, [id](const auto& w) { return w.first == id; });
+}
+
 void Scene::deliver(World& world) {
   const std::int64_t step = step_count_;
   std::vector<Pair> exits = std::move(deferred_exits_);
@@ -725,8 +745,21 @@ void Scene::deliver(World& world) {
     }
   }
   const std::size_t count = pairs_.size();
-  for (std::size_t i = 0; i < count; ++i)
-    if (pairs_[i].fresh) send(world, Phase::enter, pairs_[i]);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!pairs_[i].fresh) continue;
+    if (pairs_[i].trigger && !entry_watches_.empty()) {
+      Collider* a = pairs_[i].a.try_get();
+      Collider* b = pairs_[i].b.try_get();
+      if (a && b && live(*a) && live(*b)) {
+        const auto watches = entry_watches_;  // a watch may remove itself
+        for (const auto& [id, watch] : watches) {
+          if (a->is_trigger()) watch(*a, *b);
+          if (b->is_trigger()) watch(*b, *a);
+        }
+      }
+    }
+    send(world, Phase::enter, pairs_[i]);
+  }
   for (std::size_t i = 0; i < count; ++i) {
     send(world, Phase::stay, pairs_[i]);
     pairs_[i].fresh = false;

@@ -3,6 +3,7 @@
 // simulated Rigidbody, a collider record per collider in the world. A collider is either a solid
 // part of a body's shape, a trigger that follows a body, or a static object of its own.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -143,6 +144,13 @@ class Scene {
   int collider_count() const { return int(colliders_.size()); }
   int pair_count() const { return last_pair_count_; }
 
+  /// Told of every trigger entry a step reports, before the components hear of it.
+  using EntryWatch = std::function<void(Collider& trigger, Collider& other)>;
+  int add_entry_watch(EntryWatch watch);
+  /// Whether the trigger touched, in the last step, a collider that passes `other`.
+  bool touching(const Collider& trigger, const std::function<bool(const Collider&)>& other) const;
+  void remove_entry_watch(int id);
+
  private:
   std::optional<RaycastHit> cast(glm::vec3 origin, glm::vec3 direction, float max_distance, LayerMask mask,
                                  bool hit_triggers, const Rigidbody* ignore);
@@ -179,6 +187,8 @@ class Scene {
   std::vector<Pair> deferred_exits_;
   std::int64_t step_count_ = 0;
   int last_pair_count_ = 0;
+  std::vector<std::pair<int, EntryWatch>> entry_watches_;
+  int next_watch_ = 1;
   bool sleeping_ = true;
 };
 

@@ -154,6 +154,7 @@ void GameControl::offchangecamera() {
   if (vehicles::is_craft(index)) {
     get_component<engine::Traffic>()->set_enabled(false);
     ActivePlayer = engine::Ref<engine::Object>(world().instantiate(engine::at(Temp, std::size_t(index))));
+    engine::vehicle_manager().set_player_craft(ActivePlayer);
     playercamera->set_active(false);
     animator->set_enabled(false);
     CraftCamera->set_active(true);
@@ -432,6 +433,7 @@ void GameControl::PlayerFyling() {
   animator->set_enabled(false);
   InstantiatedFlyer = engine::Ref<engine::Object>(world().instantiate(FlyingPlayer, WalkingPlayer().pose()));
   NewHelicopter::HelicopterController::Once = true;
+  engine::vehicle_manager().set_player_craft(Helicopter().HelicopterModel->object());
   // The character waits at the flight's start spot, hidden, while the helicopter carries its copy.
   engine::Object& start = *engine::at(VehiclesPositon, 9);
   WalkingPlayer().set_position(start.position());

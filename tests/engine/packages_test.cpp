@@ -164,9 +164,9 @@ TEST(ThirdPerson, AHeldKeyKeepsItsMeaningWhileTheCameraSwings) {
     glm::vec3 dir;
   } cases[] = {{{1, 0, 0}}, {{0, 0, -1}}, {{0.6f, 0, 0.8f}}, {{-3, 0.5f, 4}}};
   for (const auto& k : cases) {
-    glm::vec2 axes = walk.axes_for(k.dir);
+    glm::vec2 axes = walk.axes_towards(k.dir);
     glm::vec3 back = walk.walk_direction(axes);
-    glm::vec3 want = glm::normalize(glm::vec3(k.dir.x, 0, k.dir.z)) * std::min(1.0f, glm::length(glm::vec2(k.dir.x, k.dir.z)));
+    glm::vec3 want = glm::normalize(glm::vec3(k.dir.x, 0, k.dir.z));  // at full speed
     EXPECT_LT(glm::distance(back, want), 1e-4f) << k.dir.x << "," << k.dir.z;
   }
   engine::input().set_axis("Vertical", 0);

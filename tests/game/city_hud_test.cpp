@@ -73,6 +73,9 @@ TEST_P(CityHud, NothingDrawnOverlapsAnotherElementOrTheMinimap) {
   m.enter(*this);
   world.run_seconds(2);  // the objective has typed out
   for (const char* name : m.shown) EXPECT_TRUE(active(name)) << m.name << " shows " << name;
+  // The ad break's countdown, as it reads while it counts.
+  engine::Text& countdown = *find("timerText").get_component<engine::Text>();
+  if (countdown.text().empty()) countdown.set_text("AD BREAK IN 30");
   for (const Screen& s : screens) {
     engine::app().set_screen_size(s.w, s.h);
     const std::string at = std::string(m.name) + " at " + std::to_string(s.w) + "x" + std::to_string(s.h) + ": ";
@@ -135,6 +138,11 @@ const Mode modes[] = {
        c.gc().Helicontrol->set_active(true);
      },
      {"Helicontrol", "Up", "Forward", "Left", "Right", "PauseButton"}},
+    {"AdBreakDriving", {{"SetPref", 1}}, [](test_support::City& c) {
+       get_in(c, 0);
+       c.find("panelads").set_active(true);
+     },
+     {"panelads", "motr_canvas", "CloseInappButton"}},
     {"PausedOnFoot", {{"SetPref", 1}}, [](test_support::City& c) { c.press("GameControl.Pause", "1"); },
      {"PausePanel", "playercanvas"}},
     {"PausedDriving", {{"SetPref", 1}}, [](test_support::City& c) {

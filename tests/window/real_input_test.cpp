@@ -97,7 +97,7 @@ TEST(RealInput, WalkToTheTaxiByKeysGetInWithEAndDriveOff) {
     for (int frame = 0; frame < 60 * 20 && !gc.getInVehicle->active_self(); frame += 4) {
       glm::vec3 to = handle - player.position();
       to.y = 0;
-      const glm::vec2 axes = walk.axes_for(glm::length(to) > 1e-3f ? glm::normalize(to) : to);
+      const glm::vec2 axes = walk.axes_towards(glm::length(to) > 1e-3f ? glm::normalize(to) : to);
       std::set<std::string> want;
       if (axes.y > 0.38f) want.insert("Up");
       if (axes.y < -0.38f) want.insert("Down");
