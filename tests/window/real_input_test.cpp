@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include "content/content.h"
+#include "engine/input.h"
 #include "engine/packages/character_controller.h"
 #include "engine/packages/vehicle_manager.h"
 #include "game/gameplay/DriveVehicle.h"
@@ -145,6 +146,50 @@ TEST(RealInput, WalkToTheTaxiByKeysGetInWithEAndDriveOff) {
   EXPECT_GT(glm::distance(car.position(), parked_at), 5) << "the car moved under W";
   EXPECT_GT(changed_share(before, w.front->last_frame(), w.width(), w.height()), 0.2) << "the view moved with the car";
   EXPECT_TRUE(test_support::near(w.pixel(out.x + 6, out.y + 6), blue, 12)) << "the driving HUD stays";
+}
+
+}  // namespace
+
+namespace {
+
+// Touch in the paid flight: the pointer held on a pad turns the helicopter, the joystick being
+// away while no one walks; letting go ends the turn.
+TEST(RealInput, HoldingThePaidFlightsPadsSteersTheHelicopter) {
+  WindowWorld w;
+  w.world.prefs().set_int("SetPref", 1);
+  w.world.prefs().set_int("Fly", 1);
+  content::register_all(w.world);
+  w.world.load_scene_now("OpenWorldGamePlay");
+  OPEN_WINDOW_OR_SKIP(w, 1280, 720);
+  ASSERT_TRUE(have_xdotool()) << "xdotool is missing (Debian's xdotool; scripts/setup.sh installs it)";
+  w.frames(30);
+  GameControl& gc = *GameControl::manager.get();
+  gc.PlayerFyling();  // the flight's own button is another test's; here only its controls
+  w.frames(60 * 6);   // airborne
+  engine::Object& heli = *gc.InstantiatedFlyer->find_child("Rig/Helicopter");
+  const auto pad = [&](const char* name) { return engine::screen_rect(*gc.FylingControl->find_child(name)).center(); };
+  const auto hold = [&](glm::vec2 at) {
+    const std::string x = std::to_string(int(at.x)), y = std::to_string(w.height() - int(at.y));
+    return xdotool({"search", "--name", "^City Drive$", "mousemove", "--window", "%1", x, y, "mousedown", "1"});
+  };
+  const float yaw_before = heli.euler_angles().y;
+  ASSERT_TRUE(hold(pad("Right")));
+  w.frames(60 * 2);
+  EXPECT_EQ(engine::input().axis("Horizontal"), 1) << "the Right pad holds the turn";
+  ASSERT_TRUE(xdotool({"mouseup", "1"}));
+  w.frames(5);
+  EXPECT_EQ(engine::input().axis("Horizontal"), 0) << "letting go ends it";
+  float turned = heli.euler_angles().y - yaw_before;
+  while (turned < -180) turned += 360;
+  while (turned > 180) turned -= 360;
+  EXPECT_GT(turned, 10) << "the helicopter turned right";
+
+  ASSERT_TRUE(hold(pad("Up")));
+  w.frames(10);
+  EXPECT_EQ(engine::input().axis("Jump"), 1) << "the Up pad lifts";
+  ASSERT_TRUE(xdotool({"mouseup", "1"}));
+  w.frames(5);
+  EXPECT_EQ(engine::input().axis("Jump"), 0);
 }
 
 }  // namespace
