@@ -153,7 +153,7 @@ TEST(RealInput, WalkToTheTaxiByKeysGetInWithEAndDriveOff) {
 namespace {
 
 // Touch in the paid flight: the pointer held on a pad turns the helicopter, the joystick being
-// away while no one walks; letting go ends the turn.
+// away while no one walks; letting go ends the turn. The space bar lifts as the Up pad does.
 TEST(RealInput, HoldingThePaidFlightsPadsSteersTheHelicopter) {
   WindowWorld w;
   w.world.prefs().set_int("SetPref", 1);
@@ -190,6 +190,17 @@ TEST(RealInput, HoldingThePaidFlightsPadsSteersTheHelicopter) {
   ASSERT_TRUE(xdotool({"mouseup", "1"}));
   w.frames(5);
   EXPECT_EQ(engine::input().axis("Jump"), 0);
+
+  // The space bar lifts the same way: the walker's button and the helicopter's axis agree.
+  ASSERT_TRUE(xdotool({"search", "--name", "^City Drive$", "windowfocus"}));
+  ASSERT_TRUE(xdotool({"keydown", "space"}));
+  w.frames(5);
+  EXPECT_EQ(engine::input().axis("Jump"), 1);
+  EXPECT_TRUE(engine::input().button("Jump"));
+  ASSERT_TRUE(xdotool({"keyup", "space"}));
+  w.frames(5);
+  EXPECT_EQ(engine::input().axis("Jump"), 0);
+  EXPECT_FALSE(engine::input().button("Jump"));
 }
 
 }  // namespace
