@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include "app/game_steps.h"
 #include "app/options.h"
@@ -54,27 +55,40 @@ int run(const app::Options& opt) {
     std::filesystem::create_directories(app::default_data_folder(), ec);
     prefs_path = app::default_data_folder() + "/prefs.db";
   }
-  if (opt.fresh) {
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(prefs_path + suffix);
-  }
   auto store = engine::PrefsStore::open(prefs_path);
   if (!store) {
     std::fprintf(stderr, "citydrive: can't open the key-value store at %s\n", prefs_path.c_str());
     return 2;
   }
+  // Emptied through SQLite, never by deleting the file: a game that has the store open keeps
+  // writing into the same file, and whatever sits at the path is never removed.
+  if (opt.fresh && !store->delete_all()) {
+    std::fprintf(stderr, "citydrive: can't empty the key-value store at %s\n", prefs_path.c_str());
+    return 2;
+  }
 
   auto defaults = sdk::load_settings(sdk::default_settings_path());
   sdk::LoadedSettings settings = opt.settings.empty() ? defaults : sdk::load_settings(opt.settings, defaults.settings);
+  // The services keep their files beside the store, named after it.
+  sdk::name_files_after_store(settings.settings, prefs_path);
+  std::filesystem::path data_folder = std::filesystem::absolute(prefs_path).parent_path();
 
+  // The services are made first and so go last: at exit the world's objects still reach them
+  // while they are disabled and destroyed. Their clocks read the world only while it exists.
+  std::unique_ptr<engine::World> world_holder;
+  sdk::Services services(
+      settings.settings, data_folder, [&world_holder] { return world_holder ? world_holder->time().now : 0.0; },
+      [&world_holder] { return world_holder ? world_holder->time().realtime : 0.0; });
   engine::WorldOptions wo;
   wo.seed = opt.seed;
-  engine::World world(wo);
+  world_holder = std::make_unique<engine::World>(wo);
+  struct WorldFirst {
+    std::unique_ptr<engine::World>& world;
+    ~WorldFirst() { world.reset(); }
+  } world_first{world_holder};
+  engine::World& world = *world_holder;
   world.set_prefs(std::move(store));
 
-  // The services keep their files beside the store.
-  std::filesystem::path data_folder = std::filesystem::absolute(prefs_path).parent_path();
-  sdk::Services services(settings.settings, data_folder, [&world] { return world.time().now; },
-                         [&world] { return world.time().realtime; });
   services.presenter().on_focus_changed = [&world](bool focused) { world.set_focus(focused); };
   world.add_module<sdk::ServicesModule>(services);
   content::register_all(world);

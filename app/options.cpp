@@ -1,15 +1,18 @@
 #include "app/options.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+
+#include "engine/world.h"
 
 namespace app {
 
 std::string usage() {
   return "usage: citydrive [options]\n"
          "  --prefs PATH           the key-value store file (default: " + default_data_folder() + "/prefs.db)\n"
-         "  --fresh                start from an empty store (the file at --prefs is replaced)\n"
+         "  --fresh                start from an empty store (every key in the store at --prefs is deleted)\n"
          "  --scenario FILE        play a scenario file and exit non-zero when a step fails\n"
          "  --scene NAME-OR-INDEX  start in this scene instead of build index 0\n"
          "  --seconds N            run N seconds of game frames, then exit\n"
@@ -33,9 +36,12 @@ std::string default_data_folder() {
 std::optional<std::string> parse_options(int argc, char** argv, Options& out) {
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
+    // An empty value never means "the default": `--prefs ""` from an unset variable must not
+    // quietly pick (and with --fresh empty) the player's own store.
     auto value = [&](std::string& into) -> std::optional<std::string> {
       if (i + 1 >= argc) return std::string(a) + " needs a value";
       into = argv[++i];
+      if (into.empty()) return std::string(a) + " needs a value, not an empty text";
       return std::nullopt;
     };
     std::string v;
@@ -63,7 +69,12 @@ std::optional<std::string> parse_options(int argc, char** argv, Options& out) {
       if (auto e = value(v)) return e;
       char* end = nullptr;
       double s = std::strtod(v.c_str(), &end);
-      if (!end || *end || s < 0) return "--seconds needs a number of seconds, not \"" + v + "\"";
+      // !(s >= 0) also catches nan; inf and huge counts would run (next to) forever.
+      if (!end || *end || !(s >= 0) || !std::isfinite(s))
+        return "--seconds needs a number of seconds, not \"" + v + "\"";
+      if (s > engine::World::max_run_seconds)
+        return "--seconds can't be more than " + std::to_string(int(engine::World::max_run_seconds)) + ", not \"" + v +
+               "\"";
       out.seconds = s;
     } else if (a == "--seed") {
       if (auto e = value(v)) return e;

@@ -1,6 +1,7 @@
 #include "content/character.h"
 
 #include "content/kit.h"
+#include "content/models.h"
 #include "content/scene_events.h"
 #include "engine/packages/character_controller.h"
 #include "engine/packages/vehicle_manager.h"
@@ -18,7 +19,6 @@ engine::AnimatorControllerRef character_controller() {
     c->add_bool("Opendorr").add_bool("Sitincarr").add_bool("Rolldorr");
     c->add_state("Idle", 1.0f, true);
     c->add_state("Drive Car", 1.0f);  // walks up and opens the door
-    c->add_event("Drive Car", 0, "SinInCar");  // at the door: the seating and the kiosk door play
     c->add_state("InCar", 1.2f);
     c->add_state("RollDoor", 0.8f);
     c->add_state("Sit", 1.0f);
@@ -49,10 +49,12 @@ engine::Object& add_character(engine::World& w, glm::vec3 pos, engine::Object* c
     body.offset = {0, 0.9f, 0};
     body.set_shared_material(kit::material("Character", kit::rgb(60, 90, 200)));
   }
+  add_person(me.child(0), PersonLook{.shirt_color = kit::rgb(60, 90, 200)});
   kit::node(w, "CallPoint", &me, {3.5f, 0, 2});
   kit::box(w, "Cap", &me, {0, 1.85f, 0.05f}, {0.5f, 0.15f, 0.6f}, kit::rgb(200, 30, 30), false).set_active(false);
   kit::box(w, "Glasses", &me, {0, 1.6f, 0.3f}, {0.45f, 0.1f, 0.05f}, kit::rgb(10, 10, 10), false).set_active(false);
   kit::box(w, "Bag", &me, {0, 1.2f, -0.35f}, {0.45f, 0.55f, 0.25f}, kit::rgb(120, 70, 30), false).set_active(false);
+  shape_outfit_item(*me.find_child("Cap"));
 
   auto& rb = me.add_component<engine::Rigidbody>();
   rb.set_mass(70);
@@ -70,7 +72,13 @@ engine::Object& add_character(engine::World& w, glm::vec3 pos, engine::Object* c
 
   auto& walk = me.add_component<engine::ThirdPersonController>();
   if (camera) walk.camera = engine::Ref<engine::Object>(*camera);
-  me.add_component<engine::Animator>().set_controller(character_controller());
+  // The city's character also marks the moment it reaches the door, for the controller's seating.
+  static const engine::AnimatorControllerRef with_events = [] {
+    auto c = std::make_shared<engine::AnimatorController>(*character_controller());
+    c->add_event("Drive Car", 0, "SinInCar");
+    return engine::AnimatorControllerRef(c);
+  }();
+  me.add_component<engine::Animator>().set_controller(with_events);
 
   me.add_component<SceneEvents>();
   auto& entry = me.add_component<DriveVehicle>();

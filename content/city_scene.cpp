@@ -10,6 +10,7 @@
 #include "content/city_props.h"
 #include "content/kit.h"
 #include "content/menu_services.h"
+#include "content/models.h"
 #include "content/paid_flight.h"
 #include "content/scene_events.h"
 #include "engine/animator.h"
@@ -25,6 +26,7 @@
 #include "game/gameplay/ObjectsPool.h"
 #include "game/gameplay/texttyper.h"
 #include "game/gameplay/TypingText.h"
+#include "game/menus/SkyboxManager.h"
 #include "game/services/RewardedVideoAdz.h"
 #include "game/shared/vehicle_numbers.h"
 
@@ -156,12 +158,19 @@ void build(World& w) {
   Object& env = w.create_object("Environment");
   build_streets(w, env);
   add_city_props(w, env);
+  dress_city(w, env);
   env.set_active(false);  // the controller shows it when it wakes
   gc.Environment = Ref<Object>(env);
 
   Object& sun = kit::node(w, "Directional Light", nullptr, {0, 50, 0}, {50, -30, 0});
   sun.add_component<engine::Light>().set_color(rgb(255, 244, 214));
   gc.Directionlight = Ref<Object>(sun);
+  // The menu's day-or-night choice.
+  auto& look = w.create_object("SkyboxManager").add_component<SkyboxManager>();
+  look.daySkybox = sky;
+  look.nightSkybox = engine::make_material("NightSky", rgb(12, 16, 40), "Skybox");
+  look.nightSkybox->set_color("_Tint", rgb(128, 128, 128));
+  look.directionalLight = sun.get_component<engine::Light>();
 
   Object& places = w.create_object("VehiclesPositon");
   for (int n = 0; n < vehicles::count; ++n)

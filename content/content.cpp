@@ -25,6 +25,7 @@ void register_all(engine::World& world) {
   add_story_scene(world);  // by name, after the city
   add_outfit_scene(world);  // by name, after the city
   add_garage_scene(world);  // by name, after the city
+  add_consent_choice_scene(world);  // by name, after the city
   add_vehicle_templates(world);
   add_prop_templates(world);
   add_level_templates(world);

@@ -2,6 +2,7 @@
 
 #include "content/kit.h"
 #include "content/level_parts.h"
+#include "content/models.h"
 #include "engine/animator.h"
 #include "engine/packages/spline_walker.h"
 #include "game/missions/BusLevel.h"
@@ -49,6 +50,7 @@ void bus_level(World& w, Object& root) {
   for (int i = 0; i < 3; ++i) {
     Object& p = kit::node(w, "Passenger" + std::to_string(i + 1), &root, boarding + glm::vec3(-6.5f, -1.5f, -2.0f + 2 * i));
     kit::draw(p, engine::Renderer::Shape::capsule, {0.6f, 1.8f, 0.6f}, kit::rgb(200, 80 + 50 * i, 120)).offset = {0, 0.9f, 0};
+    add_person(p, PersonLook{.shirt_color = kit::rgb(200, 80 + 50 * i, 120), .hair = kit::rgb(30 + 60 * i, 25 + 30 * i, 20)});
     p.add_component<engine::Animator>().set_controller(passenger_controller());
     auto& walker = p.add_component<engine::SplineWalker>();
     walker.auto_start = true;

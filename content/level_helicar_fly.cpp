@@ -5,6 +5,7 @@
 
 #include "content/kit.h"
 #include "content/level_parts.h"
+#include "content/models.h"
 #include "engine/audio.h"
 #include "engine/physics.h"
 #include "game/gameplay/FanRotate.h"
@@ -33,6 +34,7 @@ HeliRotorController& rotor(World& w, Object& car, const std::string& name, glm::
                            HeliRotorController::Axis axis, glm::vec3 blade) {
   Object& r = kit::node(w, name, &car, at);
   kit::box(w, "Blade", &r, {0, 0, 0}, blade, rgb(30, 30, 30), false);
+  dress_rotor(r, axis == HeliRotorController::Axis::Y ? blade.z : blade.y, axis != HeliRotorController::Axis::Y);
   auto& spin = r.add_component<HeliRotorController>();
   spin.RotateAxis = axis;
   spin.set_enabled(false);  // car mode
@@ -84,6 +86,7 @@ Fly& pad(World& w, Object& level, const std::string& name, glm::vec3 at, glm::ve
   p.set_layer(kit::layer_markers);
   kit::trigger(p, size);
   kit::draw(p, engine::Renderer::Shape::cylinder, {size.x, 0.2f, size.z}, c).offset = {0, -size.y * 0.5f + 0.1f, 0};
+  add_marker_glow(p, size.x * 0.5f, -size.y * 0.5f, c, 18);
   auto& fly = p.add_component<Fly>();
   fly.pick = pick;
   return fly;

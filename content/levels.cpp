@@ -5,6 +5,7 @@
 
 #include "content/kit.h"
 #include "content/level_parts.h"
+#include "content/models.h"
 #include "engine/packages/minimap.h"
 
 namespace content {
@@ -17,6 +18,7 @@ using engine::World;
 Object& stop(World& w, Object& level, const std::string& name, glm::vec3 at, engine::Color color) {
   Object& s = kit::node(w, name, &level, at);
   kit::draw(s, engine::Renderer::Shape::cylinder, {6, 0.2f, 6}, color);
+  add_marker_glow(s, 3, -0.1f, color);
   s.add_component<engine::MinimapItem>();
   s.set_layer(kit::layer_markers);
   return s;

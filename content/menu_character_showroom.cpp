@@ -5,9 +5,11 @@
 
 #include "content/menu_common.h"
 #include "content/menu_scenes.h"
+#include "content/models.h"
 #include "engine/engine.h"
 #include "game/menus/CameraRotation.h"
 #include "game/menus/Charactor_Selection.h"
+#include "game/shared/keys.h"
 
 namespace content {
 namespace {
@@ -42,12 +44,16 @@ void build(engine::World& w) {
   auto& screen = w.create_object("Charactor_Selection").add_component<Charactor_Selection>();
   cam.add_component<CameraRotation>().vehicleRoot = Ref<Object>(*root);
 
+  // The stage opens on the stored character, so its model, bars and lock agree.
+  const int count = int(characters().size());
+  const int stored = engine::prefs().get_int(keys::selectCharactor);
+  const std::size_t shown = std::size_t(stored >= 0 && stored < count ? stored : 0);
   for (std::size_t k = 0; k < characters().size(); ++k) {
     const Character& c = characters()[k];
     Object& model = kit::node(w, c.name, root);
     kit::draw(model, engine::Renderer::Shape::capsule, {0.6f, 1.8f, 0.6f}, c.color).offset = {0, 0.9f, 0};
-    kit::box(w, "Head", &model, {0, 1.65f, 0}, {0.35f, 0.35f, 0.35f}, rgb(230, 190, 160), false);
-    model.set_active(k == 0);
+    add_person(model, PersonLook{.shirt_color = c.color}, 180);  // faces the camera
+    model.set_active(k == shown);
     screen.Charactor_Model.push_back(Ref<Object>(model));
     screen.prices.push_back(c.price);
     screen.damageValues.push_back(c.damage);
@@ -56,7 +62,7 @@ void build(engine::World& w) {
   }
 
   Object& ui = kit::canvas(w, "ShowroomCanvas");
-  kit::label(w, ui, "Title", "CHOOSE YOUR CHARACTER", {0.5f, 1}, {0, -40}, {700, 60}, 40);
+  kit::label(w, ui, "Title", "CHOOSE YOUR CHARACTER", {0.5f, 1}, {0, -40}, {560, 60}, 40);
   screen.cash = Ref<engine::Text>(kit::label(w, ui, "cash", "", {0, 1}, {140, -40}, {240, 50}, 30));
 
   Object& specs = kit::panel(w, ui, "Specifications", {0, 0.5f}, {230, 60}, {440, 170}, engine::Color{0, 0, 0, 0.4f});
@@ -67,7 +73,7 @@ void build(engine::World& w) {
   screen.powerText = Ref<engine::Text>(*number);
   screen.StrengthSlider = Ref<engine::Slider>(menu::spec_bar(w, specs, "StrengthSlider", "STRENGTH", {90, -135}, number));
   screen.StrengthText = Ref<engine::Text>(*number);
-  const Character& first = characters()[0];
+  const Character& first = characters()[shown];
   screen.damageSlider->set_value(float(first.damage));
   screen.damageText->set_text(std::to_string(first.damage) + "%");
   screen.powerSlider->set_value(float(first.power));
@@ -97,8 +103,8 @@ void build(engine::World& w) {
   low.set_active(false);
   screen.LowCashText = Ref<Object>(low);
 
-  kit::button(w, ui, "PreviousButton", "<", {0.5f, 0}, {-260, 80}, {100, 100}, screen, "PreviousModleBtn");
-  kit::button(w, ui, "NextButton", ">", {0.5f, 0}, {260, 80}, {100, 100}, screen, "NextModleBtn");
+  kit::button(w, ui, "PreviousButton", "PREVIOUS", {0.5f, 0}, {-220, 80}, {100, 100}, screen, "PreviousModleBtn");
+  kit::button(w, ui, "NextButton", "NEXT", {0.5f, 0}, {220, 80}, {100, 100}, screen, "NextModleBtn");
   kit::button(w, ui, "BackButton", "BACK", {0, 0}, {110, 60}, {180, 70}, screen, "back", {}, rgb(120, 120, 130));
   kit::button(w, ui, "CoinVideoButton", "+500 COINS", {1, 1}, {-140, -40}, {240, 60}, screen, "LoadVideo", {},
               rgb(200, 120, 30));
@@ -108,10 +114,11 @@ void build(engine::World& w) {
   Object& uniform = kit::panel(w, ui, "unifoam_Panel", {0.5f, 0.5f}, {0, 0}, {640, 320}, rgb(30, 40, 60));
   kit::label(w, uniform, "Title", "UNIFORMS", {0.5f, 1}, {0, -40}, {400, 50}, 32);
   Object& close = kit::button(w, uniform, "CloseUniform", "OK", {0.5f, 0}, {0, 50}, {160, 60}, screen, "NoThanks");
+  // Back to the character that was on the stage when the panel opened.
   close.get_component<engine::Button>()->add_listener(
-      "GameObject.SetActive", [panel = Ref<Object>(uniform), model = screen.Charactor_Model[0]] {
+      "GameObject.SetActive", [panel = Ref<Object>(uniform), self = Ref<Charactor_Selection>(screen)] {
         panel->set_active(false);
-        model->set_active(true);
+        engine::at(self->Charactor_Model, self->c_no)->set_active(true);
       });
   uniform.set_active(false);
   screen.unifoam_Panel = Ref<Object>(uniform);

@@ -1,6 +1,7 @@
 #include "content/menu_common.h"
 
 #include "engine/audio.h"
+#include "game/menus/LoadingDelay.h"
 
 namespace content::menu {
 
@@ -33,8 +34,39 @@ engine::Slider& spec_bar(engine::World& w, Object& parent, const std::string& na
   slider.set_range(0, 100);
   slider.set_whole_numbers(true);
   slider.interactable = false;
-  number = &kit::label(w, parent, name + "Text", "0%", {0, 1}, pos + glm::vec2(340, 0), {70, 30}, 20);
+  number = &kit::label(w, parent, name + "Text", "0%", {0, 1}, pos + glm::vec2(320, 0), {60, 30}, 20);
   return slider;
+}
+
+engine::Slider& spec_bar(engine::World& w, Object& parent, const std::string& name, const std::string& caption,
+                         glm::vec2 pos) {
+  kit::label(w, parent, name + "Caption", caption, {0, 1}, pos, {160, 30}, 20, engine::TextAnchor::middle_left);
+  Object& bar = kit::panel(w, parent, name, {0, 1}, pos + glm::vec2(210, 0), {240, 16}, kit::rgb(60, 60, 70));
+  auto& slider = bar.add_component<engine::Slider>();
+  slider.set_range(0, 100);
+  slider.set_whole_numbers(true);
+  slider.interactable = false;
+  return slider;
+}
+
+Object& action_button(engine::World& w, Object& parent, const std::string& name, const std::string& caption,
+                      glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, const std::string& label,
+                      std::function<void()> fn, engine::Arg arg, engine::Color color) {
+  Object& o = kit::panel(w, parent, name, anchor, pos, size, color);
+  o.add_component<engine::Button>().add_listener(label, std::move(fn), std::move(arg));
+  kit::label(w, o, "Caption", caption, {0.5f, 0.5f}, {0, 0}, size, 22);
+  return o;
+}
+
+Object& scene_button(engine::World& w, Object& parent, const std::string& name, const std::string& caption,
+                     glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, const std::string& scene, engine::Color color) {
+  return action_button(w, parent, name, caption, anchor, pos, size, "SceneManager.LoadScene",
+                       [scene] { engine::world().load_scene(scene); }, scene, color);
+}
+
+void also_set_active(Object& button, Object& target, bool on) {
+  button.get_component<engine::Button>()->add_listener(
+      "GameObject.SetActive", [t = engine::Ref<Object>(target), on] { t->set_active(on); }, on);
 }
 
 Object& loading_panel(engine::World& w, Object& canvas, const std::string& name, const std::string& text) {
@@ -42,6 +74,17 @@ Object& loading_panel(engine::World& w, Object& canvas, const std::string& name,
   kit::label(w, panel, "Text", text, {0.5f, 0.5f}, {0, 0}, {600, 60}, 36);
   panel.set_active(false);
   return panel;
+}
+
+LoadingDelay& add_loading_bar(engine::World& w, Object& panel) {
+  auto& delay = panel.add_component<LoadingDelay>();
+  Object& bar = kit::panel(w, panel, "SliderBar", {0.5f, 0.5f}, {0, -70}, {600, 24}, kit::rgb(40, 50, 70));
+  auto& slider = bar.add_component<engine::Slider>();
+  slider.set_range(0, 1);
+  slider.interactable = false;
+  delay.SliderBar = engine::Ref<engine::Slider>(slider);
+  delay.loadingText = engine::Ref<engine::Text>(kit::label(w, panel, "loadingText", "0", {0.5f, 0.5f}, {0, -120}, {200, 40}, 20));
+  return delay;
 }
 
 }  // namespace content::menu

@@ -7,7 +7,9 @@
 #include "content/menu_scenes.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
+#include "game/menus/LoadingManager.h"
 #include "game/menus/carselection.h"
+#include "game/services/Show_Max_Interstitial.h"
 
 namespace content {
 namespace {
@@ -77,19 +79,19 @@ void build(engine::World& w) {
   garage.Particles = Ref<Object>(sparkle);
 
   Object& ui = kit::canvas(w, "GarageCanvas");
-  garage.carNameUI = Ref<engine::Text>(kit::label(w, ui, "carNameUI", "", {0.5f, 1}, {0, -40}, {600, 60}, 40));
+  garage.carNameUI = Ref<engine::Text>(kit::label(w, ui, "carNameUI", "", {0.5f, 1}, {0, -40}, {420, 60}, 40));
   Object& balances = kit::panel(w, ui, "Balances", {0, 1}, {180, -45}, {320, 70}, engine::Color{0, 0, 0, 0.4f});
-  kit::label(w, balances, "CashCaption", "CASH", {0, 1}, {50, -18}, {90, 30}, 18);
-  garage.Cash_Text = Ref<engine::Text>(kit::label(w, balances, "Cash_Text", "0", {0, 1}, {200, -18}, {200, 30}, 22));
-  kit::label(w, balances, "DiamondCaption", "DIAMONDS", {0, 1}, {50, -50}, {90, 30}, 18);
-  garage.Diamond_Text = Ref<engine::Text>(kit::label(w, balances, "Diamond_Text", "0", {0, 1}, {200, -50}, {200, 30}, 22));
+  kit::label(w, balances, "CashCaption", "CASH", {0, 1}, {70, -18}, {120, 30}, 18, engine::TextAnchor::middle_left);
+  garage.Cash_Text = Ref<engine::Text>(kit::label(w, balances, "Cash_Text", "0", {0, 1}, {230, -18}, {160, 30}, 22));
+  kit::label(w, balances, "DiamondCaption", "DIAMONDS", {0, 1}, {70, -50}, {120, 30}, 18, engine::TextAnchor::middle_left);
+  garage.Diamond_Text = Ref<engine::Text>(kit::label(w, balances, "Diamond_Text", "0", {0, 1}, {230, -50}, {160, 30}, 22));
 
   Object& specs = kit::panel(w, ui, "Specifications", {0, 0.5f}, {230, 40}, {440, 220}, engine::Color{0, 0, 0, 0.4f});
   garage.guntext = Ref<engine::Text>(kit::label(w, specs, "guntext", "", {0.5f, 1}, {0, -25}, {400, 40}, 26));
-  engine::Text* unused = nullptr;
-  garage.specs = {Ref<engine::Slider>(menu::spec_bar(w, specs, "DamageBar", "DAMAGE", {90, -75}, unused)),
-                  Ref<engine::Slider>(menu::spec_bar(w, specs, "RangeBar", "RANGE", {90, -125}, unused)),
-                  Ref<engine::Slider>(menu::spec_bar(w, specs, "StabilityBar", "STABILITY", {90, -175}, unused))};
+  // The garage sets only the bars, so they carry no number that could disagree with them.
+  garage.specs = {Ref<engine::Slider>(menu::spec_bar(w, specs, "DamageBar", "DAMAGE", {90, -75})),
+                  Ref<engine::Slider>(menu::spec_bar(w, specs, "RangeBar", "RANGE", {90, -125})),
+                  Ref<engine::Slider>(menu::spec_bar(w, specs, "StabilityBar", "STABILITY", {90, -175}))};
 
   garage.guncost = Ref<engine::Text>(kit::label(w, ui, "guncost", "", {1, 0.5f}, {-170, 170}, {260, 50}, 30));
   garage.buybutton = Ref<Object>(kit::button(w, ui, "buybutton", "BUY", {1, 0.5f}, {-170, 90}, {240, 80}, garage,
@@ -98,8 +100,8 @@ void build(engine::World& w) {
                                                  garage, "Next", {}, rgb(40, 160, 80)));
   kit::button(w, ui, "CollectCoin", "+500 CASH", {1, 1}, {-140, -40}, {240, 60}, garage, "CollectCoin", {},
               rgb(200, 120, 30));
-  kit::button(w, ui, "Previous", "<", {0.5f, 0}, {-260, 80}, {100, 100}, garage, "PreviousVehicle");
-  kit::button(w, ui, "NextVehicle", ">", {0.5f, 0}, {260, 80}, {100, 100}, garage, "NextVehicle");
+  kit::button(w, ui, "Previous", "PREVIOUS", {0.5f, 0}, {-220, 80}, {100, 100}, garage, "PreviousVehicle");
+  kit::button(w, ui, "NextVehicle", "NEXT", {0.5f, 0}, {220, 80}, {100, 100}, garage, "NextVehicle");
   kit::button(w, ui, "Doors", "DOORS", {0.5f, 0}, {-90, 80}, {140, 60}, garage, "CarDoors", {}, rgb(90, 90, 110));
   kit::button(w, ui, "Lights", "LIGHTS", {0.5f, 0}, {90, 80}, {140, 60}, garage, "CarLights", {}, rgb(90, 90, 110));
   kit::button(w, ui, "BackButton", "BACK", {0, 0}, {110, 60}, {180, 70}, garage, "Back", {}, rgb(120, 120, 130));
@@ -135,7 +137,11 @@ void build(engine::World& w) {
   kit::button(w, poor, "OK", "OK", {0.5f, 0}, {110, 50}, {200, 60}, garage, "offmoney");
   poor.set_active(false);
   garage.enoughmoney = Ref<Object>(poor);
-  garage.Loading_Panel = Ref<Object>(menu::loading_panel(w, ui, "Loading_Panel", "LOADING..."));
+  Object& loading = menu::loading_panel(w, ui, "Loading_Panel", "LOADING...");
+  auto& count = loading.add_component<LoadingManager>();
+  count.percentageText = Ref<engine::Text>(kit::label(w, loading, "percentageText", "0%", {0.5f, 0.5f}, {0, -70}, {200, 50}, 30));
+  loading.add_component<Show_Max_Interstitial>();  // an interstitial on the way out
+  garage.Loading_Panel = Ref<Object>(loading);
 }
 
 }  // namespace

@@ -5,18 +5,24 @@
 #include <string>
 
 #include "content/kit.h"
+#include "content/menu_common.h"
 #include "content/menu_services.h"
 #include "engine/animator.h"
 #include "engine/audio.h"
 #include "engine/rendering.h"
 #include "game/menus/KeySelectionManager.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/ShiningItem.h"
 #include "game/menus/SkyboxManager.h"
 #include "game/menus/SkyboxSelection.h"
 #include "game/menus/SliderMenu.h"
 #include "game/menus/latestlevels.h"
 #include "game/menus/modeanimator.h"
 #include "game/menus/modeselect.h"
+#include "game/menus/uGUITools.h"
+#include "game/services/ShowBannerAd.h"
+#include "game/services/ShowMediuam.h"
+#include "game/services/Show_Max_Banner.h"
 
 namespace content {
 namespace {
@@ -35,7 +41,7 @@ Object& hidden(Object& o) {
 
 Object& screen_panel(World& w, Object& canvas, const std::string& name, const std::string& title) {
   Object& p = kit::fill(w, canvas, name, rgb(26, 40, 68));
-  kit::label(w, p, "Title", title, {0.5f, 1}, {0, -60}, {1000, 80}, 48);
+  kit::label(w, p, "Title", title, {0.5f, 1}, {0, -60}, {760, 80}, 48);
   return p;
 }
 
@@ -54,6 +60,17 @@ Object& level_card(World& w, Object& list, MainMenu& menu, int k, int level, Obj
   lock = &kit::panel(w, list, "Lock" + std::to_string(k), {0.5f, 0.5f}, pos, {130, 170}, rgb(20, 20, 28));
   kit::label(w, *lock, "Caption", "LOCKED", {0.5f, 0.5f}, {0, 0}, {130, 40}, 20);
   return card;
+}
+
+// The menu's click sound on a button, besides its own operation.
+void click(Object& button, MainMenu& menu) {
+  button.get_component<engine::Button>()->add_listener(Ref<engine::Component>(menu), "buttonaudio");
+}
+
+// Back to the main panel: hides every panel of the menu and shows the main one.
+void back_to_main(World& w, Object& panel, MainMenu& menu, Object& main) {
+  Object& b = kit::button(w, panel, "Back", "BACK", {0, 1}, {110, -50}, {160, 60}, menu, "EnableMenu", Ref<Object>(main));
+  b.get_component<engine::Button>()->add_listener(Ref<engine::Component>(menu), "buttonaudio2");
 }
 
 template <class List>
@@ -84,42 +101,77 @@ void add_main_menu(World& world) {
     menu.buttonsound = Ref<Object>(buttonsound);
     menu.buttonsound1 = Ref<Object>(buttonsound1);
 
-    Object& canvas = kit::canvas(w, "MenuCanvas");
-    kit::fill(w, canvas, "Background", rgb(24, 38, 64));
+    // The background holds every panel, so a panel's buttons have nothing drawn beside them.
+    Object& canvas = kit::fill(w, kit::canvas(w, "MenuCanvas"), "Background", rgb(24, 38, 64));
 
     // ---- main panel (also Menus[0], where the day-and-night back button returns) ----
     Object& main = kit::fill(w, canvas, "mainmenu_panel", rgb(24, 38, 64));
-    kit::label(w, main, "Title", "CITY DRIVE", {0.5f, 0.5f}, {0, 180}, {900, 110}, 72);
-    auto& cash = kit::label(w, main, "cash", "0", {1, 1}, {-140, -50}, {220, 50}, 30, engine::TextAnchor::middle_right);
-    kit::button(w, main, "PlayButton", "PLAY", {0.5f, 0.5f}, {0, -20}, {320, 100}, menu, "GameStart", {},
-                rgb(40, 160, 80));
-    kit::button(w, main, "CoinsVideoButton", "+500", {1, 1}, {-340, -50}, {140, 60}, menu, "ShowVideo", {},
+    main.add_component<uGUITools>();
+    kit::label(w, main, "Title", "CITY DRIVE", {0.5f, 0.5f}, {0, 180}, {700, 100}, 72);
+    kit::label(w, main, "CoinsCaption", "COINS", {1, 1}, {-250, -50}, {110, 50}, 26, engine::TextAnchor::middle_right);
+    auto& cash = kit::label(w, main, "cash", "0", {1, 1}, {-110, -50}, {160, 50}, 30, engine::TextAnchor::middle_left);
+    Object& play = kit::button(w, main, "PlayButton", "PLAY", {0.5f, 0.5f}, {0, 40}, {320, 100}, menu, "GameStart", {},
+                               rgb(40, 160, 80));
+    click(play, menu);
+    // The play button shines now and then, to draw the eye.
+    play.get_component<engine::Image>()->material()->set_float("_Width", 0);
+    auto& shine = play.add_component<ShiningItem>();
+    shine.Min = -0.5f;
+    shine.Max = 1.5f;
+    kit::button(w, main, "CoinsVideoButton", "+500 COINS", {1, 1}, {-430, -50}, {200, 60}, menu, "ShowVideo", {},
                 rgb(200, 150, 30));
-    kit::button(w, main, "QuitButton", "QUIT", {0, 1}, {110, -50}, {160, 60}, menu, "QuitPannel", {},
-                rgb(160, 60, 60));
-    kit::button(w, main, "MoreButton", "ADS", {0, 0}, {110, 50}, {160, 60}, menu, "ShowAd", {}, rgb(70, 90, 130));
-    // More games, rating, the video channel and the privacy page, on a panel of their own.
+    kit::button(w, main, "QuitButton", "QUIT", {0, 1}, {110, -50}, {160, 60}, menu, "QuitPannel", {}, rgb(160, 60, 60));
+
+    // Other screens: the garage, the outfit, the story, then the panels of this menu.
+    menu::scene_button(w, main, "GarageButton", "GARAGE", {0.5f, 0.5f}, {-230, -80}, {200, 70}, "Garage");
+    menu::scene_button(w, main, "OutfitButton", "OUTFIT", {0.5f, 0.5f}, {0, -80}, {200, 70}, "Outfit");
+    menu::scene_button(w, main, "StoryButton", "STORY", {0.5f, 0.5f}, {230, -80}, {200, 70}, "Story");
+    Object& showroom_button = kit::panel(w, main, "ShowroomButton", {0.5f, 0.5f}, {-230, -170}, {200, 70}, rgb(40, 120, 200));
+    kit::label(w, showroom_button, "Caption", "SHOWROOM", {0.5f, 0.5f}, {0, 0}, {200, 70}, 22);
+    Object& coins_button = kit::panel(w, main, "CoinShopButton", {0.5f, 0.5f}, {0, -170}, {200, 70}, rgb(200, 150, 30));
+    kit::label(w, coins_button, "Caption", "COIN SHOP", {0.5f, 0.5f}, {0, 0}, {200, 70}, 22);
+    Object& key_button = kit::panel(w, main, "KeyButton", {0.5f, 0.5f}, {230, -170}, {200, 70}, rgb(40, 120, 200));
+    kit::label(w, key_button, "Caption", "CHOOSE KEY", {0.5f, 0.5f}, {0, 0}, {200, 70}, 22);
+
+    // Ads, links and the service panels along the bottom.
+    kit::button(w, main, "MoreButton", "SHOW AD", {0, 0}, {110, 50}, {160, 60}, menu, "ShowAd", {}, rgb(70, 90, 130));
     Object& links = add_links_panel(w, canvas);
-    Object& links_button = kit::panel(w, main, "LinksButton", {0, 0}, {290, 50}, {160, 60}, rgb(70, 90, 130));
-    kit::label(w, links_button, "Caption", "LINKS", {0.5f, 0.5f}, {0, 0}, {160, 60}, 22);
-    links_button.add_component<engine::Button>().add_listener("GameObject.SetActive",
-                                                              [panel = Ref<Object>(links)] { panel->set_active(true); });
+    Object& promo = add_promo_grid_panel(w, canvas);
+    Object& cross = add_cross_promotion_panel(w, canvas);
+    Object& rate = add_rate_us_panel(w, canvas);
+    const std::pair<const char*, const char*> service_buttons[] = {
+        {"LinksButton", "LINKS"}, {"PromoButton", "MORE GAMES"}, {"CrossPromoButton", "TRY THESE"}, {"RateUsButton", "RATE US"}};
+    Object* service_panels[] = {&links, &promo, &cross, &rate};
+    for (int i = 0; i < 4; ++i) {
+      Object& b = kit::panel(w, main, service_buttons[i].first, {0, 0}, {290 + 180 * float(i), 50}, {160, 60},
+                             rgb(70, 90, 130));
+      kit::label(w, b, "Caption", service_buttons[i].second, {0.5f, 0.5f}, {0, 0}, {160, 60}, 22);
+      b.add_component<engine::Button>();
+      menu::also_set_active(b, *service_panels[i], true);
+    }
 
     // The arrow menu: the bar slides out and back.
-    Object& set = kit::button(w, main, "set", ">", {0, 0.5f}, {60, 0}, {80, 80}, menu, "arrowbutton", {});
-    Object& set1 = hidden(kit::button(w, main, "set1", "<", {0, 0.5f}, {60, 0}, {80, 80}, menu, "arrowbutn", {}));
-    Object& bar = hidden(kit::panel(w, main, "bar", {0, 0.5f}, {200, 0}, {160, 300}, rgb(36, 58, 96)));
+    Object& set = kit::button(w, main, "set", "OPTIONS", {0, 0.5f}, {80, 0}, {130, 70}, menu, "arrowbutton", {});
+    click(set, menu);
+    Object& set1 = hidden(kit::button(w, main, "set1", "CLOSE", {0, 0.5f}, {80, 0}, {130, 70}, menu, "arrowbutn", {}));
+    Object& bar = hidden(kit::panel(w, main, "bar", {0, 0.5f}, {230, 0}, {140, 300}, rgb(36, 58, 96)));
     auto controller = std::make_shared<engine::AnimatorController>("ArrowBar");
     controller->add_state("Idle", 1, true);
     controller->add_state("Button Fun", 0.3f);
     controller->add_state("Button Reverce", 0.3f);
     bar.add_component<engine::Animator>().set_controller(controller);
-    Object& music_on = hidden(kit::button(w, bar, "musiconimg", "MUSIC ON", {0.5f, 1}, {0, -50}, {140, 60}, menu,
-                                          "musicof", {}, rgb(40, 140, 80)));
-    Object& music_off = hidden(kit::button(w, bar, "musicoffimg", "MUSIC OFF", {0.5f, 1}, {0, -120}, {140, 60}, menu,
-                                           "musicon", {}, rgb(120, 60, 60)));
-    Object& controls_button = kit::panel(w, bar, "ControlsButton", {0.5f, 0}, {0, 50}, {140, 60}, rgb(70, 90, 130));
-    kit::label(w, controls_button, "Caption", "CONTROLS", {0.5f, 0.5f}, {0, 0}, {140, 60}, 22);
+    menu::also_set_active(set1, bar, false);  // the bar slides away with its reverse animation
+    // One place on the bar: the shown button says what a tap does and swaps for the other.
+    Object& music_on = hidden(kit::button(w, bar, "musiconimg", "MUTE", {0.5f, 1}, {0, -50}, {120, 60}, menu,
+                                          "musicof", {}, rgb(120, 60, 60)));
+    Object& music_off = hidden(kit::button(w, bar, "musicoffimg", "UNMUTE", {0.5f, 1}, {0, -50}, {120, 60}, menu,
+                                           "musicon", {}, rgb(40, 140, 80)));
+    menu::also_set_active(music_on, music_on, false);
+    menu::also_set_active(music_on, music_off, true);
+    menu::also_set_active(music_off, music_off, false);
+    menu::also_set_active(music_off, music_on, true);
+    Object& controls_button = kit::panel(w, bar, "ControlsButton", {0.5f, 0}, {0, 50}, {120, 60}, rgb(70, 90, 130));
+    kit::label(w, controls_button, "Caption", "CONTROLS", {0.5f, 0.5f}, {0, 0}, {120, 60}, 22);
 
     // ---- panels by index ----
     Object& settings = hidden(screen_panel(w, canvas, "ControlsPanel", "CONTROLS"));  // 1
@@ -138,17 +190,19 @@ void add_main_menu(World& world) {
                                                                  Ref<Object>(settings));
     kit::button(w, settings, "ApplyControl", "APPLY", {0.5f, 0.5f}, {0, -120}, {240, 80}, menu, "SetControll", {},
                 rgb(40, 160, 80));
-    kit::button(w, settings, "Back", "BACK", {0, 1}, {110, -50}, {160, 60}, menu, "EnableMenu", Ref<Object>(settings));
+    back_to_main(w, settings, menu, main);
 
     Object& shop = hidden(screen_panel(w, canvas, "CoinsPanel", "COINS"));  // 2
     kit::button(w, shop, "WatchVideo", "WATCH A VIDEO: +500", {0.5f, 0.5f}, {0, 0}, {420, 100}, menu, "ShowVideo", {},
                 rgb(200, 150, 30));
-    kit::button(w, shop, "Back", "BACK", {0, 1}, {110, -50}, {160, 60}, menu, "EnableMenu", Ref<Object>(shop));
+    back_to_main(w, shop, menu, main);
+    shop.add_component<ShowBannerAd>();
+    shop.add_component<Show_Max_Banner>();  // and hides the banner again with the panel
 
     Object& showroom = hidden(screen_panel(w, canvas, "ShowroomPanel", "SHOWROOM"));  // 3
     kit::button(w, showroom, "Next", "NEXT", {0.5f, 0.5f}, {0, 0}, {320, 100}, menu, "NextSceneCall", {},
                 rgb(40, 160, 80));
-    kit::button(w, showroom, "Back", "BACK", {0, 1}, {110, -50}, {160, 60}, menu, "EnableMenu", Ref<Object>(showroom));
+    back_to_main(w, showroom, menu, main);
 
     Object& key = hidden(screen_panel(w, canvas, "KeyPanel", "CHOOSE A KEY"));  // 4
     auto& keys = key.add_component<KeySelectionManager>();
@@ -159,6 +213,7 @@ void add_main_menu(World& world) {
     kit::button(w, key, "Back", "BACK", {0, 1}, {110, -50}, {160, 60}, menu, "BackKeytoMain");
 
     Object& day_night = hidden(screen_panel(w, canvas, "DayNightPanel", "DAY OR NIGHT"));  // 5
+    day_night.add_component<Show_Max_Banner>();
     auto& selection = day_night.add_component<SkyboxSelection>();
     Object& day = kit::panel(w, day_night, "DayButton", {0.5f, 0.5f}, {-180, 40}, {300, 160}, rgb(120, 180, 240));
     kit::label(w, day, "Caption", "DAY", {0.5f, 0.5f}, {0, 0}, {300, 60}, 30);
@@ -171,11 +226,13 @@ void add_main_menu(World& world) {
     kit::button(w, day_night, "Back", "BACK", {0, 1}, {110, -50}, {160, 60}, menu, "BackdaytoKey");
 
     Object& city = hidden(screen_panel(w, canvas, "CityPanel", "CHOOSE A CITY"));  // 6
+    city.add_component<Show_Max_Banner>();
     kit::button(w, city, "City", "OPEN CITY", {0.5f, 0.5f}, {0, 20}, {420, 180}, menu, "ModeSelection", {},
                 rgb(60, 110, 170));
     kit::button(w, city, "Back", "BACK", {0, 1}, {110, -50}, {160, 60}, menu, "BackCitytoDay");
 
     Object& mode = hidden(screen_panel(w, canvas, "ModePanel", "CHOOSE A MODE"));  // 7
+    mode.add_component<ShowMediuam>();
     auto& modes = mode.add_component<modeselect>();
     auto& cards = mode.add_component<modeanimator>();
     Ref<Object>* card_fields[] = {&cards.mode1, &cards.mode2, &cards.mode3, &cards.mode4,
@@ -213,7 +270,16 @@ void add_main_menu(World& world) {
     Object& exit = hidden(kit::panel(w, canvas, "exitpanel", {0.5f, 0.5f}, {0, 0}, {700, 360}, rgb(40, 30, 40)));
     kit::label(w, exit, "Caption", "Leave the game?", {0.5f, 0.5f}, {0, 80}, {600, 60}, 36);
     kit::button(w, exit, "Yes", "YES", {0.5f, 0.5f}, {-140, -70}, {220, 80}, menu, "QuitGame", {}, rgb(160, 60, 60));
-    kit::button(w, exit, "No", "NO", {0.5f, 0.5f}, {140, -70}, {220, 80}, menu, "mainmenu");
+    menu::also_set_active(kit::button(w, exit, "No", "NO", {0.5f, 0.5f}, {140, -70}, {220, 80}, menu, "mainmenu"), exit,
+                          false);
+
+    for (auto [button, panel] : {std::pair{&showroom_button, &showroom}, std::pair{&coins_button, &shop},
+                                  std::pair{&key_button, &key}})
+      button->add_component<engine::Button>().add_listener(Ref<engine::Component>(menu), "EnableMenu", Ref<Object>(*panel));
+    // A level card waits 10 s before the showroom loads; the overlay says so.
+    for (Object* list : {&list0, &list1})
+      for (Object* card : list->children())
+        if (card->get_component<engine::Button>().alive()) menu::also_set_active(*card, loading, true);
 
     menu.Menus = {Ref<Object>(main),  Ref<Object>(settings), Ref<Object>(shop),      Ref<Object>(showroom),
                   Ref<Object>(key),   Ref<Object>(day_night), Ref<Object>(city),     Ref<Object>(mode)};

@@ -5,8 +5,10 @@
 
 #include "content/menu_common.h"
 #include "content/menu_scenes.h"
+#include "content/models.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
+#include "game/menus/LoadingDelay.h"
 #include "game/menus/ManiMenuHandler.h"
 #include "game/services/RewardedVideoAdz.h"
 #include "sdk/services.h"
@@ -27,7 +29,7 @@ void build(engine::World& w) {
   cam.set_tag(std::string(engine::Camera::main_tag));
   cam.add_component<engine::Camera>().clear_color = rgb(40, 36, 52);
 
-  w.create_object("RewardedVideoAdz").add_component<RewardedVideoAdz>();
+  auto& broker = w.create_object("RewardedVideoAdz").add_component<RewardedVideoAdz>();
   Object& handler = w.create_object("ManiMenuHandler");
   auto& screen = handler.add_component<ManiMenuHandler>();
   screen.audiosource = Ref<engine::AudioSource>(handler.add_component<engine::AudioSource>());
@@ -45,6 +47,7 @@ void build(engine::World& w) {
   Object& character = kit::node(w, "Character", nullptr, {0, 0, 0});
   kit::draw(character, engine::Renderer::Shape::capsule, {0.6f, 1.8f, 0.6f}, engine::Color::white()).offset = {0, 0.9f, 0};
   character.get_component<engine::Renderer>()->set_shared_material(screen.PlayerMaterial);
+  add_person(character, PersonLook{.shirt = screen.PlayerMaterial}, 180);  // faces the camera
   struct Wearable {
     const char* name;
     glm::vec3 pos, size;
@@ -60,6 +63,7 @@ void build(engine::World& w) {
   for (const Wearable& item : items) {
     Object& o = kit::box(w, item.name, &character, item.pos, item.size, rgb(60, 60, 70), false);
     if (item.material) o.get_component<engine::Renderer>()->set_shared_material(item.material);
+    shape_outfit_item(o);
     o.set_active(false);
     screen.PlayerItems.push_back(Ref<Object>(o));
   }
@@ -99,28 +103,31 @@ void build(engine::World& w) {
     screen.MiniBar.push_back(Ref<Object>(marker));
   }
   kit::button(w, ui, "NoCap", "NO CAP", {1, 0.5f}, {-320, 110}, {110, 44}, screen, "None_CapItems");
-  kit::button(w, ui, "NoGlasses", "NO GLASSES", {1, 0.5f}, {-200, 110}, {110, 44}, screen, "None_GlassesItems");
+  kit::button(w, ui, "NoGlasses", "NO GLASSES", {1, 0.5f}, {-200, 110}, {110, 44}, screen, "None_GlassesItems")
+      .find_child("Caption")->get_component<engine::Text>()->font_size = 16;  // one line in the narrow button
   kit::button(w, ui, "NoBag", "NO BAG", {1, 0.5f}, {-80, 110}, {110, 44}, screen, "None_BagItems");
 
   // Clothing textures (0 free) and the item textures.
   kit::label(w, ui, "ClothingCaption", "CLOTHING", {1, 0.5f}, {-440, 40}, {200, 36}, 22);
   for (int t = 0; t < 4; ++t)
-    kit::button(w, ui, "Clothing" + std::to_string(t), std::to_string(t + 1), {1, 0.5f}, {-560.0f + 100.0f * t, -10},
+    kit::button(w, ui, "Clothing" + std::to_string(t), "SHIRT " + std::to_string(t + 1), {1, 0.5f}, {-560.0f + 100.0f * t, -10},
                 {90, 60}, screen, "ChnagePentshit", t);
   const char* item_ops[] = {"ChangeCap", "ChangeGlasses", "ChangeBag"};
   const char* item_names[] = {"CAP", "GLASSES", "BAG"};
+  kit::label(w, ui, "ItemCaption", "CAP, GLASSES AND BAG COLOURS", {1, 0.5f}, {-370, -60}, {560, 30}, 18);
   for (int k = 0; k < 3; ++k)
     for (int t = 0; t < 2; ++t)
       kit::button(w, ui, std::string(item_names[k]) + "Texture" + std::to_string(t),
                   std::string(item_names[k]) + " " + std::to_string(t + 1), {1, 0.5f},
-                  {-560.0f + 200.0f * k + 95.0f * t, -100}, {90, 50}, screen, item_ops[k], t, rgb(90, 90, 110));
+                  {-560.0f + 200.0f * k + 95.0f * t, -100}, {90, 50}, screen, item_ops[k], t, rgb(90, 90, 110))
+          .find_child("Caption")->get_component<engine::Text>()->font_size = 16;
   screen.selectbutton = Ref<Object>(kit::button(w, ui, "selectbutton", "WEAR", {1, 0.5f}, {-120, -10}, {140, 60},
                                                 screen, "PlayClick", 0, rgb(40, 160, 80)));
 
   // One unlock panel for slots and clothing; which video it plays follows what was opened last.
   Object& unlock = kit::panel(w, ui, "unlockpanel", {0.5f, 0.5f}, {0, 0}, {560, 300}, rgb(30, 40, 60));
   kit::label(w, unlock, "Text", "WATCH A VIDEO TO UNLOCK", {0.5f, 1}, {0, -50}, {520, 50}, 28);
-  kit::button(w, unlock, "UnlockItemVideo", "UNLOCK ITEM", {0.5f, 0.5f}, {-130, -20}, {220, 70}, screen,
+  Object& item_video = kit::button(w, unlock, "UnlockItemVideo", "UNLOCK ITEM", {0.5f, 0.5f}, {-130, -20}, {220, 70}, screen,
               "WatchVideoUnlockItems", {}, rgb(200, 120, 30));
   kit::button(w, unlock, "UnlockClothingVideo", "UNLOCK CLOTHING", {0.5f, 0.5f}, {130, -20}, {220, 70}, screen,
               "WatchVideoChangeMaterial", {}, rgb(200, 120, 30));
@@ -134,7 +141,37 @@ void build(engine::World& w) {
 
   kit::button(w, ui, "RateButton", "RATE", {0, 0}, {90, 50}, {140, 60}, screen, "Rate", {}, rgb(120, 120, 130));
   kit::button(w, ui, "MoreButton", "MORE GAMES", {0, 0}, {250, 50}, {160, 60}, screen, "More", {}, rgb(120, 120, 130));
-  kit::button(w, ui, "ExitButton", "EXIT", {1, 0}, {-90, 50}, {140, 60}, screen, "Exit", {}, rgb(160, 60, 60));
+  kit::button(w, ui, "ExitButton", "QUIT GAME", {1, 0}, {-90, 50}, {160, 60}, screen, "Exit", {}, rgb(160, 60, 60));
+  menu::scene_button(w, ui, "BackButton", "BACK", {1, 0}, {-270, 50}, {160, 60}, "mainmenu", rgb(120, 120, 130));
+
+  // The item video's wait: a bar that fills while the video comes and then goes away; its claim
+  // button hands out the broker's reward at once.
+  Object& wait = menu::loading_panel(w, ui, "LoadingDelay", "YOUR VIDEO IS ON ITS WAY...");
+  auto& delay = menu::add_loading_bar(w, wait);
+  kit::button(w, wait, "GiveRewar", "CLAIM REWARD NOW", {0.5f, 0.5f}, {0, -200}, {320, 70}, delay, "GiveRewar", {},
+              rgb(40, 160, 80));
+  menu::also_set_active(item_video, wait, true);
+
+  // The broker's video rewards, each with its own counter; the panel draws over the screen.
+  Object& rewards_button = kit::panel(w, ui, "VideoRewardsButton", {0, 1}, {150, -180}, {260, 60}, rgb(200, 120, 30));
+  rewards_button.add_component<engine::Button>();
+  kit::label(w, rewards_button, "Caption", "VIDEO REWARDS", {0.5f, 0.5f}, {0, 0}, {260, 60}, 22);
+  Object& rewards = kit::panel(w, ui, "VideoRewardsPanel", {0.5f, 0.5f}, {0, 0}, {1000, 520}, rgb(30, 40, 60));
+  menu::also_set_active(rewards_button, rewards, true);
+  kit::label(w, rewards, "Title", "VIDEO REWARDS", {0.5f, 1}, {0, -40}, {600, 50}, 32);
+  const std::pair<const char*, const char*> requests[] = {
+      {"Mode2Unlock", "MODE 2 TOKEN"},     {"Mode3Unlock", "MODE 3 TOKEN"},   {"Mode4Unlock", "MODE 4 TOKEN"},
+      {"LevelUnlockByReward", "LEVEL TOKEN"}, {"SkipLevelReward", "SKIP LEVEL"}, {"CoinsReward", "+100 BONUS COINS"},
+      {"CashReward", "DOUBLE VICTORY CASH"}, {"VictoryTotal", "DOUBLE VICTORY TOTAL"}, {"SpinReward", "SPIN"},
+      {"ThusandCash", "+1000 CASHBACK"}};
+  for (int i = 0; i < 10; ++i) {
+    const int row = i / 4, col = i % 4;
+    kit::button(w, rewards, requests[i].first, requests[i].second, {0.5f, 1}, {-345 + 230 * float(col), -130 - 100 * float(row)},
+                {210, 80}, broker, requests[i].first, {}, rgb(200, 120, 30));
+  }
+  menu::action_button(w, rewards, "CloseRewards", "CLOSE", {0.5f, 0}, {260, 60}, {180, 60}, "GameObject.SetActive",
+                      [panel = Ref<Object>(rewards)] { panel->set_active(false); }, false, rgb(120, 120, 130));
+  rewards.set_active(false);
 }
 
 }  // namespace

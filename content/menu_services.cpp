@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/kit.h"
+#include "content/menu_common.h"
 #include "game/services/CP.h"
 #include "game/services/CrossPromotionLinks.h"
 #include "game/services/GDPRS.h"
@@ -29,9 +30,9 @@ std::string two_digits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); 
 /// A hidden panel with a title and a close button that hides it.
 Object& popup(World& w, Object& canvas, const std::string& name, const std::string& title, glm::vec2 size) {
   Object& panel = kit::panel(w, canvas, name, {0.5f, 0.5f}, {0, 0}, size, Color{0.05f, 0.07f, 0.12f, 0.95f});
-  kit::label(w, panel, "Title", title, {0.5f, 1}, {0, -40}, {size.x - 40, 60}, 32);
-  Object& close = kit::panel(w, panel, "CloseButton", {1, 1}, {-40, -40}, {56, 56}, rgb(150, 60, 60));
-  kit::label(w, close, "Caption", "X", {0.5f, 0.5f}, {0, 0}, {56, 56});
+  kit::label(w, panel, "Title", title, {0.5f, 1}, {0, -40}, {size.x - 320, 60}, 32);
+  Object& close = kit::panel(w, panel, "CloseButton", {1, 1}, {-80, -40}, {130, 56}, rgb(150, 60, 60));
+  kit::label(w, close, "Caption", "CLOSE", {0.5f, 0.5f}, {0, 0}, {130, 56});
   Ref<Object> self(panel);
   close.add_component<engine::Button>().add_listener("GameObject.SetActive", [self] { self->set_active(false); }, false);
   panel.set_active(false);
@@ -74,10 +75,10 @@ Object& add_cross_promotion_panel(World& w, Object& canvas) {
 
   // The arrows have no bound operation: the list registers itself on them at its first frame.
   Object& left = kit::panel(w, panel, "leftButton", {0, 0.5f}, {60, -20}, {70, 120}, rgb(40, 120, 200));
-  kit::label(w, left, "Caption", "<", {0.5f, 0.5f}, {0, 0}, {70, 120}, 40);
+  kit::label(w, left, "Caption", "PREV", {0.5f, 0.5f}, {0, 0}, {70, 120}, 20);
   list.leftButton = Ref<engine::Button>(left.add_component<engine::Button>());
   Object& right = kit::panel(w, panel, "rightButton", {1, 0.5f}, {-60, -20}, {70, 120}, rgb(40, 120, 200));
-  kit::label(w, right, "Caption", ">", {0.5f, 0.5f}, {0, 0}, {70, 120}, 40);
+  kit::label(w, right, "Caption", "NEXT", {0.5f, 0.5f}, {0, 0}, {70, 120}, 20);
   list.rightButton = Ref<engine::Button>(right.add_component<engine::Button>());
   return panel;
 }
@@ -86,10 +87,16 @@ Object& add_rate_us_panel(World& w, Object& canvas) {
   Object& panel = popup(w, canvas, "RateUsPanel", "ENJOYING THE GAME?", {760, 420});
   RateUs& rate = panel.add_component<RateUs>();
   for (int i = 0; i < 5; ++i) {
-    Object& star = kit::button(w, panel, "Star" + std::to_string(i + 1), "", {0.5f, 0.5f}, {-240 + 120 * float(i), 20},
-                               {100, 100}, rate, "GiveRating", i, rgb(80, 80, 80));
+    Object& star = kit::panel(w, panel, "Star" + std::to_string(i + 1), {0.5f, 0.5f}, {-240 + 120 * float(i), 20},
+                              {100, 100}, rgb(80, 80, 80));
+    star.add_component<engine::Button>().add_listener(Ref<engine::Component>(rate), "GiveRating", i);
     Object& lit = kit::panel(w, star, "stars", {0.5f, 0.5f}, {0, 0}, {84, 84}, rgb(250, 200, 40));
+    lit.get_component<engine::Image>()->raycast_target = false;
     rate.stars.emplace_back(lit);
+    // The caption over the lit star: how many stars a tap gives.
+    kit::label(w, star, "Caption", std::to_string(i + 1) + (i == 0 ? " STAR" : " STARS"), {0.5f, 0.5f}, {0, 0},
+               {96, 40}, 18)
+        .set_color(rgb(30, 30, 30));
   }
   Object& thanks = kit::panel(w, panel, "ThanksBtn", {0.5f, 0}, {0, 70}, {260, 80}, rgb(60, 140, 80));
   kit::label(w, thanks, "Caption", "THANK YOU!", {0.5f, 0.5f}, {0, 0}, {260, 80});
@@ -102,14 +109,15 @@ Object& add_rate_us_panel(World& w, Object& canvas) {
 }
 
 Object& add_links_panel(World& w, Object& canvas) {
-  Object& panel = popup(w, canvas, "LinksPanel", "MORE", {700, 460});
+  Object& panel = popup(w, canvas, "LinksPanel", "MORE", {700, 545});
   shopbuy& shop = panel.add_component<shopbuy>();
   SocialLinks& social = panel.add_component<SocialLinks>();
   kit::button(w, panel, "MoreGamesButton", "MORE GAMES", {0.5f, 1}, {0, -130}, {360, 70}, shop, "moregames");
   kit::button(w, panel, "RateGameButton", "RATE THE GAME", {0.5f, 1}, {0, -215}, {360, 70}, shop, "rateus");
   kit::button(w, panel, "YouTubeButton", "OUR CHANNEL", {0.5f, 1}, {0, -300}, {360, 70}, social, "OpenYouTube");
-  kit::button(w, panel, "PrivacyButton", "PRIVACY", {0.5f, 1}, {0, -385}, {360, 70}, social, "OpenURL",
+  kit::button(w, panel, "PrivacyButton", "PRIVACY POLICY", {0.5f, 1}, {0, -385}, {360, 70}, social, "OpenURL",
               links::Setting("privacy_page"));
+  menu::scene_button(w, panel, "PrivacyChoiceButton", "PRIVACY CHOICES", {0.5f, 1}, {0, -470}, {360, 70}, "ConsentChoice");
   return panel;
 }
 

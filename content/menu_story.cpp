@@ -3,15 +3,17 @@
 
 #include "content/kit.h"
 #include "content/menu_loader.h"
+#include "content/menu_common.h"
+#include "game/menus/LoadingManager.h"
 #include "game/menus/StorySplash.h"
+#include "game/services/Show_Max_InterstialAd.h"
 
 namespace content {
 
 void add_story_scene(engine::World& world) {
   world.add_scene("Story", [](engine::World& w) {
     auto& story = w.create_object("StorySplash").add_component<StorySplash>();
-    engine::Object& canvas = kit::canvas(w, "StoryCanvas");
-    kit::fill(w, canvas, "Background", kit::rgb(18, 24, 40));
+    engine::Object& canvas = kit::fill(w, kit::canvas(w, "StoryCanvas"), "Background", kit::rgb(18, 24, 40));
     engine::Ref<engine::Object>* fields[] = {&story.storyPanel1, &story.storyPanel2, &story.storyPanel3,
                                              &story.storyPanel4, &story.storyPanel5, &story.storyPanel6,
                                              &story.storyPanel7, &story.storyPanel8, &story.storyPanel9};
@@ -37,10 +39,15 @@ void add_story_scene(engine::World& world) {
         kit::button(w, *panels[i], "Next", "PLAY", {1, 0}, {-140, 70}, {220, 80}, story, "NextScene", {},
                     kit::rgb(40, 160, 80));
       }
-      kit::button(w, *panels[i], "Ad", "ADS", {0, 0}, {110, 70}, {160, 60}, story, i % 2 ? "MaxInterstialAd" : "AdmobInterstial");
+      menu::scene_button(w, *panels[i], "MenuButton", "MENU", {0, 1}, {110, -50}, {160, 60}, "mainmenu",
+                         kit::rgb(120, 120, 130));
+      kit::button(w, *panels[i], "Ad", "SHOW AD", {0, 0}, {110, 70}, {160, 60}, story, i % 2 ? "MaxInterstialAd" : "AdmobInterstial");
     }
     engine::Object& loading = kit::fill(w, canvas, "loadingPanel", kit::rgb(10, 14, 24));
-    kit::label(w, loading, "Caption", "Loading...", {0.5f, 0.5f}, {0, 0}, {600, 60}, 36);
+    kit::label(w, loading, "Caption", "Loading...", {0.5f, 0.5f}, {0, 40}, {600, 60}, 36);
+    auto& count = loading.add_component<LoadingManager>();
+    count.percentageText = engine::Ref<engine::Text>(kit::label(w, loading, "percentageText", "0%", {0.5f, 0.5f}, {0, -30}, {200, 50}, 30));
+    loading.add_component<Show_Max_InterstialAd>();  // an interstitial on the way to the showroom
     loading.set_active(false);
     story.loadingPanel = engine::Ref<engine::Object>(loading);
   });

@@ -5,6 +5,7 @@
 
 #include "content/menu_common.h"
 #include "content/menu_scenes.h"
+#include "content/models.h"
 #include "engine/engine.h"
 #include "game/menus/CameraRotation.h"
 #include "game/menus/Car_Selection.h"
@@ -51,8 +52,8 @@ void build(engine::World& w) {
 
   for (const Model& m : models()) {
     Object& model = kit::box(w, m.name, root, {0, m.size.y / 2, 0}, m.size, m.color, false);
-    kit::box(w, "Cabin", &model, {0, m.size.y / 2 + 0.3f, -0.2f}, {m.size.x * 0.8f, 0.6f, m.size.z * 0.4f},
-             rgb(40, 50, 70), false);
+    dress_vehicle(model, int(screen.Cars_Model.size()) + 1, m.size, m.color);
+    model.find_child("Model")->set_local_euler_angles({0, 145, 0});  // its front three-quarters to the camera
     screen.Cars_Model.push_back(Ref<Object>(model));
     screen.prices.push_back(m.price);
     screen.steeringWheelValues.push_back(m.steering);
@@ -61,7 +62,7 @@ void build(engine::World& w) {
   }
 
   Object& ui = kit::canvas(w, "ShowroomCanvas");
-  kit::label(w, ui, "Title", "CHOOSE YOUR VEHICLE", {0.5f, 1}, {0, -40}, {700, 60}, 40);
+  kit::label(w, ui, "Title", "CHOOSE YOUR VEHICLE", {0.5f, 1}, {0, -40}, {560, 60}, 40);
   screen.cash = Ref<engine::Text>(kit::label(w, ui, "cash", "", {0, 1}, {140, -40}, {240, 50}, 30));
 
   // Bars.
@@ -96,8 +97,8 @@ void build(engine::World& w) {
   screen.LowCashText = Ref<Object>(low);
 
   // Paging, coins, leaving.
-  kit::button(w, ui, "PreviousButton", "<", {0.5f, 0}, {-260, 80}, {100, 100}, screen, "PreviousModelBtn");
-  kit::button(w, ui, "NextButton", ">", {0.5f, 0}, {260, 80}, {100, 100}, screen, "NextModelBtn");
+  kit::button(w, ui, "PreviousButton", "PREVIOUS", {0.5f, 0}, {-220, 80}, {100, 100}, screen, "PreviousModelBtn");
+  kit::button(w, ui, "NextButton", "NEXT", {0.5f, 0}, {220, 80}, {100, 100}, screen, "NextModelBtn");
   kit::button(w, ui, "BackButton", "BACK", {0, 0}, {110, 60}, {180, 70}, screen, "back", {}, rgb(120, 120, 130));
   kit::button(w, ui, "CoinVideoButton", "+500 COINS", {1, 1}, {-140, -40}, {240, 60}, screen, "LoadVideo", {},
               rgb(200, 120, 30));
@@ -125,7 +126,11 @@ void build(engine::World& w) {
   controls.set_active(false);
   screen.control_Panel = Ref<Object>(controls);
 
-  screen.loading = Ref<Object>(menu::loading_panel(w, ui, "loading", "LOADING..."));
+  // The loading panel empties itself after about 8 s, so the coin video's wait does not hold
+  // the screen once the video is over or was never there.
+  Object& loading = menu::loading_panel(w, ui, "loading", "LOADING...");
+  menu::add_loading_bar(w, loading);
+  screen.loading = Ref<Object>(loading);
 }
 
 }  // namespace

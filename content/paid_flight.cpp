@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/kit.h"
+#include "content/models.h"
 #include "engine/animator.h"
 #include "engine/audio.h"
 #include "engine/packages/mobile_controls.h"
@@ -42,6 +43,7 @@ HeliRotorController& rotor(World& w, Object& heli, const std::string& name, glm:
   auto& spin = r.add_component<HeliRotorController>();
   spin.RotateAxis = axis;
   kit::box(w, "Blade", &r, {0, 0, 0}, blade, rgb(30, 30, 30), false);
+  dress_rotor(r, axis == HeliRotorController::Axis::Y ? blade.z : blade.y, axis != HeliRotorController::Axis::Y);
   return spin;
 }
 
@@ -97,6 +99,7 @@ void build_flying_player(Object& root) {
   hc.EffectiveHeight = 40;  // cruises a little above 35, over the roofs
   hc.otheraudio = engine::make_clip("ring chime", 0.6f);
   hc.set_enabled(false);  // the controller switches it on 2 s into the flight
+  dress_helicopter(heli);
 }
 
 void build_vehicle_checks(Object& root) {
@@ -110,6 +113,7 @@ void build_vehicle_checks(Object& root) {
     check.set_layer(kit::layer_markers);
     kit::trigger(check, {20, 40, 20});
     kit::draw(check, engine::Renderer::Shape::cylinder, {14, 0.4f, 14}, rgb(255, 140, 0)).offset = {0, 8, 0};
+    add_marker_glow(check, 7, -30, rgb(255, 140, 0), 45);
     // Child 0: where the character comes down, on the pavement; child 1: where the vehicle waits.
     kit::node(w, "PlayerPoint", &check, {-10, -29.9f, -6});
     kit::node(w, "VehiclePoint", &check, {-3.5f, -28.5f, -6});
@@ -126,6 +130,7 @@ void build_ring_checks(Object& root) {
     ring.set_tag("ring");
     ring.set_layer(kit::layer_markers);
     kit::draw(ring, engine::Renderer::Shape::cylinder, {10, 0.5f, 10}, rgb(0, 200, 255));
+    add_ring_glow(ring, 10, rgb(0, 200, 255));
     kit::trigger(ring, {12, 2, 12});
   }
 }
@@ -140,6 +145,7 @@ void add_paid_flight(World& w, GameControl& gc) {
   spot.set_layer(kit::layer_markers);
   kit::trigger(spot, {4, 1, 4}, {0, 0.4f, 0});
   kit::draw(spot, engine::Renderer::Shape::cylinder, {16, 0.1f, 16}, rgb(230, 230, 60)).offset = {0, -0.05f, 0};
+  add_marker_glow(spot, 8, -0.05f, rgb(230, 230, 60), 20);
   spot.add_component<Landed>();
 
   // The offer: asks for the video, or flies at once when a flight is stored. The phone carries a

@@ -2,6 +2,7 @@
 
 #include "content/kit.h"
 #include "content/level_parts.h"
+#include "content/models.h"
 #include "engine/animator.h"
 #include "engine/audio.h"
 #include "engine/packages/minimap.h"
@@ -46,6 +47,7 @@ engine::AnimatorControllerRef passenger_controller() {
 Object& passenger(World& w, Object& level, const std::string& name, glm::vec3 at, engine::Color color) {
   Object& p = kit::node(w, name, &level, at);
   kit::draw(p, engine::Renderer::Shape::capsule, {0.6f, 1.8f, 0.6f}, color).offset = {0, 0.9f, 0};
+  add_person(p, PersonLook{.shirt_color = color, .trousers = kit::rgb(40, 40, 50)});
   kit::box(w, "Briefcase", &p, {0.4f, 0.5f, 0}, {0.15f, 0.35f, 0.45f}, kit::rgb(70, 45, 25), false);
   p.add_component<engine::Animator>().set_controller(passenger_controller());
   auto& walker = p.add_component<engine::SplineWalker>();
@@ -82,6 +84,7 @@ Object& next_pick(World& w, Object& level, glm::vec3 at) {
   n.set_layer(kit::layer_markers);
   kit::trigger(n, {8, 4, 8});
   kit::draw(n, engine::Renderer::Shape::cylinder, {7, 0.3f, 7}, kit::rgb(250, 210, 0)).offset = {0, -1.4f, 0};
+  add_marker_glow(n, 3.5f, -1.5f, kit::rgb(250, 210, 0));
   n.add_component<engine::MinimapItem>();
   n.add_component<PickPassenger>();
   n.set_active(false);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "content/models.h"
 #include "engine/physics.h"
 #include "game/missions/AddForce.h"
 
@@ -25,6 +26,7 @@ Object& ring(engine::World& w, Object& parent, const std::string& name, glm::vec
   r.set_tag("ring");
   r.set_layer(kit::layer_markers);
   kit::draw(r, engine::Renderer::Shape::cylinder, {4, 0.15f, 4}, kit::rgb(255, 220, 0));
+  add_ring_glow(r, 4, kit::rgb(255, 220, 0));
   kit::trigger(r, {4, 1.2f, 4});
   return r;
 }

@@ -7,6 +7,7 @@
 #include "content/craft_flight.h"
 #include "content/crop_field.h"
 #include "content/kit.h"
+#include "content/models.h"
 #include "engine/audio.h"
 #include "engine/packages/car_controller.h"
 #include "engine/packages/spline_walker.h"
@@ -128,6 +129,7 @@ void drivable_car(World& w, Object& root, int n) {
   add_ring_chime(root);  // the rings of the city and the stunt courses chime for the car
   if (n == 2) add_farming_tool(root, m.size);  // the tractor works the crop field
   if (has_siren(n)) siren(w, root, m);
+  dress_vehicle(root, n, m.size, m.color);
 }
 
 // A craft: a plain flying object, kinematic, one collider tagged "Player".
@@ -141,6 +143,7 @@ void drivable_craft(World& w, Object& root, int n) {
   root.add_component<engine::Rigidbody>().set_kinematic(true);
   root.add_component<CraftFlight>();
   root.add_component<CarComponents>().index = n;
+  dress_vehicle(root, n, m.size, m.color);
 }
 
 // The parked copy: no rigid body, a handle trigger beside the driver's door, the door, the seat.
@@ -168,6 +171,7 @@ void parked_copy(World& w, Object& root, int n) {
   cc.closeDoor = engine::Ref<engine::AudioSource>(sound(w, root, "CloseDoorSound", door_close_clip()));
   cc.flipdoor = false;
   if (has_siren(n)) siren(w, root, m);
+  dress_vehicle(root, n, m.size, m.color);
 }
 
 }  // namespace
@@ -197,6 +201,10 @@ void add_vehicle_templates(World& world) {
     handle.set_tag("HandleTraffic");
     handle.set_layer(kit::layer_traffic);
     kit::trigger(handle, {1.6f, 2.0f, 1.6f});
+    // A few paints, in turn, so the traffic isn't one grey car.
+    static const Color paints[] = {rgb(180, 180, 190), rgb(40, 70, 140), rgb(150, 30, 35), rgb(230, 230, 225), rgb(30, 30, 35)};
+    static int next = 0;
+    dress_traffic_car(root, {2.0f, 1.5f, 4.4f}, paints[next++ % 5]);
   });
 }
 

@@ -69,7 +69,7 @@ std::string in_quotes(std::string_view s) {
 std::string sqlite_reason(sqlite3* db) {
   if (!db) return "out of memory";
   std::string reason = sqlite3_errmsg(db);
-  const int primary = sqlite3_errcode(db);
+  const int primary = sqlite3_errcode(db) & 0xff;  // extended codes are on
   const int err = sqlite3_system_errno(db);
   if ((primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) && err != 0)
     reason.append(": ").append(std::strerror(err));
@@ -368,7 +368,14 @@ void PrefsStore::report(const char* verb, std::string_view key) const {
   log_error("prefs store " + in_quotes(path_) + ": " + verb + " " + in_quotes(key) + " failed: " + sqlite_reason(db_));
 }
 
-void PrefsStore::write(std::string_view key, std::optional<int> i, std::optional<std::string_view> s) {
+void PrefsStore::write_failed(const char* verb, std::string_view key) {
+  last_write_error_ = sqlite_reason(db_);
+  if (write_failures_++ == 0)
+    log_error("prefs store " + in_quotes(path_) + ": " + verb + " " + in_quotes(key) + " failed: " + last_write_error_ +
+              " (further failed writes of this run are counted, not logged)");
+}
+
+bool PrefsStore::write(std::string_view key, std::optional<int> i, std::optional<std::string_view> s) {
   sqlite3_stmt* stmt = (i || s) ? put_ : del_;
   StatementUse use(stmt);
   bind_text(stmt, 1, key);
@@ -379,7 +386,10 @@ void PrefsStore::write(std::string_view key, std::optional<int> i, std::optional
     sqlite3_bind_text(stmt, 2, "string", -1, SQLITE_STATIC);
     bind_text(stmt, 3, *s);
   }
-  run(stmt, (i || s) ? "writing" : "deleting", key);
+  const int rc = sqlite3_step(stmt);
+  if (rc == SQLITE_DONE) return true;
+  write_failed((i || s) ? "writing" : "deleting", key);
+  return false;
 }
 
 int PrefsStore::get_int(std::string_view key, int fallback) const {
@@ -422,9 +432,11 @@ void PrefsStore::set_string(std::string_view key, std::string_view value) { writ
 
 void PrefsStore::delete_key(std::string_view key) { write(key, std::nullopt, std::nullopt); }
 
-void PrefsStore::delete_all() {
+bool PrefsStore::delete_all() {
   StatementUse use(clear_);
-  run(clear_, "deleting", "all keys");
+  if (sqlite3_step(clear_) == SQLITE_DONE) return true;
+  write_failed("deleting", "all keys");
+  return false;
 }
 
 void PrefsStore::save() {

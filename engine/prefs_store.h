@@ -31,17 +31,27 @@ class PrefsStore {
   void set_string(std::string_view key, std::string_view value);
   bool has_key(std::string_view key) const;
   void delete_key(std::string_view key);
-  void delete_all();
+  /// Empties the store in one transaction, through SQLite: the file stays, so another process
+  /// that has it open keeps a working store. False (a failed write) when it could not.
+  bool delete_all();
   /// Checkpoint: every write is already durable when its call returns.
   void save();
 
   const std::string& path() const { return path_; }
+  /// Writes that failed since the store was opened (a full disk, a file gone read-only). Only the
+  /// first is logged, so a run that keeps writing into a full disk does not flood its log; callers
+  /// that must know (a scenario step) compare this count before and after.
+  int write_failures() const { return write_failures_; }
+  /// SQLite's reason for the latest failed write; empty when none failed.
+  const std::string& last_write_error() const { return last_write_error_; }
 
  private:
   PrefsStore(sqlite3* db, std::string path);
   bool prepare();
   /// Stores an int (`i`), a string (`s`), or with neither removes the key. One transaction.
-  void write(std::string_view key, std::optional<int> i, std::optional<std::string_view> s);
+  bool write(std::string_view key, std::optional<int> i, std::optional<std::string_view> s);
+  /// Counts a failed write; logs the first of the run.
+  void write_failed(const char* verb, std::string_view key);
   /// Steps a statement; logs "<verb> '<key>' failed" and returns false on failure.
   bool run(sqlite3_stmt* stmt, const char* verb, std::string_view key) const;
   void report(const char* verb, std::string_view key) const;
@@ -52,6 +62,8 @@ class PrefsStore {
   sqlite3_stmt* put_ = nullptr;
   sqlite3_stmt* del_ = nullptr;
   sqlite3_stmt* clear_ = nullptr;
+  int write_failures_ = 0;
+  std::string last_write_error_;
 };
 
 }  // namespace engine

@@ -1,11 +1,13 @@
 #include "engine/scenario.h"
 
 #include <charconv>
+#include <cmath>
+#include <optional>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <sstream>
 
+#include "engine/text_file.h"
 #include "engine/world.h"
 
 namespace engine::scenario {
@@ -113,14 +115,20 @@ bool Runner::parse(std::string_view text) {
 }
 
 bool Runner::load_file(const std::string& path) {
-  std::ifstream f(path);
-  if (!f) {
-    fail("can't read scenario file " + path, 0);
+  std::string why;
+  std::optional<std::string> text = read_text_file(path, why);
+  if (!text) {
+    fail("can't read scenario file " + path + ": it " + why, 0);
     return false;
   }
-  std::stringstream buffer;
-  buffer << f.rdbuf();
-  return parse(buffer.str());
+  const int failed_before = failed_;
+  const bool ok = parse(*text);
+  // A file with nothing to do proves nothing; passing it would hide a wrong path.
+  if (ok && steps_.empty() && failed_ == failed_before) {
+    fail("scenario file " + path + " has no steps", 0);
+    return false;
+  }
+  return ok;
 }
 
 void Runner::expect(bool ok, const std::string& what, int line) {
@@ -139,8 +147,14 @@ void Runner::fail(const std::string& what, int line) {
 int Runner::run() {
   if (failed_ == 0) {
     for (const Step& s : steps_) {
+      const int write_failures = world_.prefs().write_failures();
       try {
         registry().find(s.verb)->second(*this, s);
+        // A save that did not reach the disk fails the step that made it, whatever it checked.
+        if (int n = world_.prefs().write_failures() - write_failures; n > 0)
+          fail(s.verb + ": " + std::to_string(n) + (n == 1 ? " write" : " writes") + " to the store failed (" +
+                   world_.prefs().last_write_error() + ")",
+               s.line);
       } catch (const StepFailed& e) {
         fail(s.verb + ": " + e.what(), s.line);
       } catch (const std::exception& e) {
@@ -176,13 +190,19 @@ void register_core_steps() {
   register_step("wait", [](Runner& r, const Step& s) {
     need_args(s, 1, "wait SECONDS");
     double seconds = s.number_arg(0);
+    if (!std::isfinite(seconds)) throw StepFailed("a wait needs a finite number of seconds, not \"" + s.arg(0) + "\"");
     if (seconds < 0) throw StepFailed("a wait can't be negative");
+    if (seconds > World::max_run_seconds)
+      throw StepFailed("a wait can't be longer than " + std::to_string(int(World::max_run_seconds)) + " seconds");
     r.world().run_seconds(seconds);
   });
   register_step("frames", [](Runner& r, const Step& s) {
     need_args(s, 1, "frames N");
     int n = s.int_arg(0);
     if (n < 0) throw StepFailed("a frame count can't be negative");
+    if (n > World::max_run_seconds / double(r.world().options().frame_step))
+      throw StepFailed("a frame count can't run longer than " + std::to_string(int(World::max_run_seconds)) +
+                       " seconds");
     r.world().run_frames(n);
   });
   register_step("expect", [](Runner& r, const Step& s) {

@@ -1,6 +1,8 @@
 #include "engine/world.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 
@@ -318,8 +320,11 @@ int World::scene_index(std::string_view name) const {
 
 std::optional<SceneInfo> World::scene_info(std::string_view key) const {
   int index = scene_index(key);
-  if (index < 0 && !key.empty() && std::all_of(key.begin(), key.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
-    index = std::stoi(std::string(key));
+  if (index < 0 && !key.empty() && std::all_of(key.begin(), key.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
+    // A number too large for an int names no scene either.
+    auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), index);
+    if (ec != std::errc() || end != key.data() + key.size()) index = -1;
+  }
   if (index < 0 || index >= int(scenes_.size())) return std::nullopt;
   return SceneInfo{index, scenes_[std::size_t(index)].name};
 }
@@ -740,8 +745,13 @@ void World::run_frames(int n) {
 }
 
 void World::run_seconds(double seconds) {
-  int frames = int(std::ceil(seconds / double(options_.frame_step) - 1e-6));
-  run_frames(std::max(0, frames));
+  // Counted in double and 64 bits: an int cast of a huge or non-finite count is undefined.
+  const double frames = std::ceil(seconds / double(options_.frame_step) - 1e-6);
+  if (!std::isfinite(frames) || frames > double(std::numeric_limits<std::int64_t>::max())) {
+    log_error("run_seconds: " + std::to_string(seconds) + " is not a finite number of seconds; no frames run");
+    return;
+  }
+  for (std::int64_t i = 0, n = std::int64_t(frames); i < n; ++i) step_frame();
 }
 
 void World::set_focus(bool focused) {

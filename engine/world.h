@@ -138,7 +138,11 @@ class World {
   void step_frame(float real_dt);
   void run_frames(int n);
   /// Runs frames until `seconds` of frame steps have passed (also while the time scale is 0).
+  /// A count that is not a finite number of seconds runs nothing and logs an error line.
   void run_seconds(double seconds);
+  /// The longest stretch one outside request (`--seconds`, a scenario's `wait`) may ask to run:
+  /// a day of game time. Longer asks are refused where they are read, before anything runs.
+  static constexpr double max_run_seconds = 86400;
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   const WorldOptions& options() const { return options_; }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 
 namespace sdk {
@@ -76,7 +77,15 @@ bool wait_for(int fd, short events, int timeout_ms) {
 
 HttpResult http_get(const LoopbackUrl& url, double timeout_seconds) {
   HttpResult r;
-  const int timeout_ms = int(std::lround(std::max(0.001, timeout_seconds) * 1000));
+  // One deadline for the whole exchange: a server that trickles a byte at a time must not hold
+  // the caller longer than the time-out, however many reads that takes. (NaN reads as the floor.)
+  const double seconds = std::clamp(std::isnan(timeout_seconds) ? 0.0 : timeout_seconds, 0.001, 3600.0);
+  const int timeout_ms = int(std::lround(seconds * 1000));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  auto left_ms = [&] {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return int(std::max<std::int64_t>(0, left.count()));
+  };
   Socket s;
   if (s.fd() < 0) {
     r.error = errno_text("socket");
@@ -114,8 +123,10 @@ HttpResult http_get(const LoopbackUrl& url, double timeout_seconds) {
   std::string response;
   char buffer[4096];
   for (;;) {
-    if (!wait_for(s.fd(), POLLIN, timeout_ms)) {
-      r.error = "timed out waiting for " + url.host + ":" + std::to_string(url.port);
+    const int wait_ms = left_ms();
+    if (wait_ms <= 0 || !wait_for(s.fd(), POLLIN, wait_ms)) {
+      r.error = "timed out after " + std::to_string(timeout_ms) + " ms waiting for " + url.host + ":" +
+                std::to_string(url.port);
       return r;
     }
     ssize_t n = ::recv(s.fd(), buffer, sizeof buffer, 0);

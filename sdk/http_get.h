@@ -24,7 +24,7 @@ struct HttpResult {
   std::string error;  ///< why it failed
 };
 
-/// Blocking GET with a time-out for connecting, sending and each read.
+/// Blocking GET; the whole exchange (connect, send and every read) ends by `timeout_seconds`.
 HttpResult http_get(const LoopbackUrl& url, double timeout_seconds);
 
 }  // namespace sdk

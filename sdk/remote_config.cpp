@@ -1,12 +1,15 @@
 #include "sdk/remote_config.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
 #include "engine/log.h"
+#include "engine/text_file.h"
 #include "sdk/http_get.h"
+#include "sdk/json_depth.h"
 
 namespace sdk {
 
@@ -23,6 +26,28 @@ std::string_view to_string(ConfigOrigin origin) {
 
 bool RuntimeConfig::has_key(const std::string& key) const { return values_.contains(key); }
 
+namespace {
+
+// The value as the log shows it; a long one is cut short.
+std::string shown(const nlohmann::json& value) {
+  std::string text = value.dump();
+  if (text.size() > 40) text = text.substr(0, 37) + "...";
+  return text;
+}
+
+void wrong_type(const std::string& key, const nlohmann::json& value, const char* wanted, const std::string& fallback) {
+  engine::log_warning("remote config: \"" + key + "\" holds " + shown(value) + ", not " + wanted + "; using the default " +
+                      fallback);
+}
+
+std::string float_text(float v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
+}
+
+}  // namespace
+
 bool RuntimeConfig::get_bool(const std::string& key, bool fallback) const {
   auto it = values_.find(key);
   if (it == values_.end()) return fallback;
@@ -31,25 +56,36 @@ bool RuntimeConfig::get_bool(const std::string& key, bool fallback) const {
     if (*it == "true") return true;
     if (*it == "false") return false;
   }
+  wrong_type(key, *it, "true or false", fallback ? "true" : "false");
   return fallback;
 }
 
 float RuntimeConfig::get_float(const std::string& key, float fallback) const {
   auto it = values_.find(key);
   if (it == values_.end()) return fallback;
-  if (it->is_number()) return it->get<float>();
-  if (it->is_string()) {
+  float v = 0;
+  bool read = false;
+  if (it->is_number()) {
+    v = it->get<float>();
+    read = true;
+  } else if (it->is_string()) {
     const std::string& s = it->get_ref<const std::string&>();
-    float v = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec == std::errc() && end == s.data() + s.size() && !s.empty()) return v;
+    read = ec == std::errc() && end == s.data() + s.size() && !s.empty();
   }
+  // Beyond a float's range a number reads as infinity; neither that nor NaN is a usable value.
+  if (read && std::isfinite(v)) return v;
+  wrong_type(key, *it, "a finite number", float_text(fallback));
   return fallback;
 }
 
 std::string RuntimeConfig::get_string(const std::string& key, const std::string& fallback) const {
   auto it = values_.find(key);
-  if (it == values_.end() || it->is_null() || it->is_object() || it->is_array()) return fallback;
+  if (it == values_.end()) return fallback;
+  if (it->is_null() || it->is_object() || it->is_array()) {
+    wrong_type(key, *it, "a text", "\"" + fallback + "\"");
+    return fallback;
+  }
   if (it->is_string()) return it->get<std::string>();
   return it->dump();
 }
@@ -65,19 +101,22 @@ struct Outcome {
   std::string cache_text;  // a good remote document, to keep for the cached origin
 };
 
+// The same 8 MB limit as an http fetch.
 bool read_file(const std::filesystem::path& path, std::string& text, std::string& why) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    why = "can't read the file";
+  std::optional<std::string> read = engine::read_text_file(path, why);
+  if (!read) {
+    why = "can't read the file: it " + why;
     return false;
   }
-  std::stringstream s;
-  s << in.rdbuf();
-  text = s.str();
+  text = std::move(*read);
   return true;
 }
 
 bool parse_document(const std::string& text, nlohmann::json& values, std::string& why) {
+  if (auto deep = json_nesting_error(text)) {
+    why = "is not a JSON object of keys and values: it " + *deep;
+    return false;
+  }
   try {
     values = nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& e) {
@@ -179,8 +218,10 @@ void RemoteConfig::fetch(const UserAttributes& user, const AppAttributes& app) {
             std::ofstream out(temp, std::ios::binary | std::ios::trunc);
             out << outcome.cache_text;
             out.close();
-            if (!out || (std::filesystem::rename(temp, cache, ec), ec))
+            if (!out || (std::filesystem::rename(temp, cache, ec), ec)) {
+              std::filesystem::remove(temp, ec);  // a half-written copy is of no use to anyone
               engine::log_error("remote config: can't keep the fetched document in " + cache.string());
+            }
           }
           config_.values_ = outcome.values;
           config_.origin_ = outcome.origin;

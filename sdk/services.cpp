@@ -18,7 +18,26 @@ std::filesystem::path in_folder(const std::filesystem::path& folder, const std::
 
 namespace {
 Services* g_services = nullptr;
+
+constexpr const char* default_store_name = "prefs.db";
+
+void prefix_file_name(std::string& file, const std::string& prefix) {
+  if (file.empty()) return;
+  std::filesystem::path p(file);
+  if (p.is_absolute() || !p.has_filename()) return;
+  p.replace_filename(prefix + p.filename().string());
+  file = p.string();
+}
 }  // namespace
+
+void name_files_after_store(Settings& settings, const std::filesystem::path& store_path) {
+  if (store_path.filename() == default_store_name || !store_path.has_stem()) return;
+  const std::string prefix = store_path.stem().string() + ".";
+  if (settings.remote_config.cache_file.empty()) settings.remote_config.cache_file = "remote_config_cache.json";
+  prefix_file_name(settings.remote_config.cache_file, prefix);
+  prefix_file_name(settings.analytics_file, prefix);
+  prefix_file_name(settings.attribution_file, prefix);
+}
 
 Services* services() { return g_services; }
 

@@ -67,6 +67,13 @@ class Services {
   std::unique_ptr<Attribution> attribution_;
 };
 
+/// Names the services' own files (the remote-configuration cache, the analytics and attribution
+/// records) after the store file, so two stores kept in one folder don't share them: for "p.db"
+/// they become "p.remote_config_cache.json", "p.analytics.jsonl" and "p.attribution.jsonl". The
+/// default store, "prefs.db", keeps the plain names that earlier runs wrote, so its files stay
+/// found. Absolute paths in the settings are the settings' own choice and stay as they are.
+void name_files_after_store(Settings& settings, const std::filesystem::path& store_path);
+
 /// The services of the running game, as the game's code reaches a platform SDK; nullptr when the
 /// run has none (tests that build their own).
 Services* services();

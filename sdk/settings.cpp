@@ -10,7 +10,9 @@
 #include <stdexcept>
 
 #include "engine/log.h"
+#include "engine/text_file.h"
 #include "sdk/error_code.h"
+#include "sdk/json_depth.h"
 
 #ifndef CITYDRIVE_CONFIG_DIR
 #define CITYDRIVE_CONFIG_DIR "config"
@@ -349,7 +351,9 @@ void read_all(const json& doc, Settings& s, const std::filesystem::path& base_di
       else fail("services.mode", "must be \"deterministic\" or \"threaded\"");
     }
     r.get("worker_threads", s.worker_threads);
-    if (s.worker_threads < 1) fail("services.worker_threads", "must be 1 or more");
+    // Each is a thread of its own; thousands would meet the process limit and abort the start.
+    if (s.worker_threads < 1 || s.worker_threads > max_worker_threads)
+      fail("services.worker_threads", "must be 1 to " + std::to_string(max_worker_threads));
   }
   if (doc.contains("mediation")) {
     Reader r(doc.at("mediation"), "mediation", warnings);
@@ -446,6 +450,10 @@ void read_all(const json& doc, Settings& s, const std::filesystem::path& base_di
 
 LoadedSettings parse_settings(std::string_view text, const Settings& base, const std::filesystem::path& base_dir) {
   LoadedSettings out{base, {}, {}};
+  if (auto deep = json_nesting_error(text)) {
+    out.error = "is not a settings document: it " + *deep;
+    return out;
+  }
   json doc;
   try {
     doc = json::parse(text.begin(), text.end());
@@ -471,14 +479,12 @@ LoadedSettings parse_settings(std::string_view text, const Settings& base, const
 
 LoadedSettings load_settings(const std::filesystem::path& path, const Settings& base) {
   LoadedSettings out{base, {}, {}};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    out.error = "can't read " + path.string();
-  } else {
-    std::stringstream text;
-    text << in.rdbuf();
-    out = parse_settings(text.str(), base, path.parent_path());
+  std::string why;
+  if (std::optional<std::string> text = engine::read_text_file(path, why)) {
+    out = parse_settings(*text, base, path.parent_path());
     if (!out.ok()) out.error = path.string() + ": " + out.error;
+  } else {
+    out.error = "can't read " + path.string() + ": it " + why;
   }
   if (!out.ok()) {
     engine::log_error("settings: " + out.error + "; keeping the defaults");

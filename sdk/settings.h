@@ -86,9 +86,12 @@ struct RemoteConfigSettings {
   double timeout = 2;      ///< seconds for an http fetch
 };
 
+/// The most worker threads the services may start.
+inline constexpr int max_worker_threads = 64;
+
 struct Settings {
   Mode mode = Mode::deterministic;
-  int worker_threads = 2;
+  int worker_threads = 2;  ///< 1 to max_worker_threads
   MediationSettings mediation;
   AdNetworkSettings second_network;
   ConsentSettings consent;

@@ -281,32 +281,27 @@ std::vector<Span> parse_rich_text(std::string_view text, bool rich, int size, en
 
 namespace {
 
-struct Placed {
-  char32_t c;
-  int size;
-  engine::Color color;
-  int style;
-  float x;
-  float advance;
-};
-
-struct Line {
-  std::vector<Placed> glyphs;
-  float width = 0;
-  int size = 0;
-};
-
-float visible_width(const Line& l) {
+float visible_width(const TextLine& l) {
   for (auto it = l.glyphs.rbegin(); it != l.glyphs.rend(); ++it)
     if (it->c != ' ') return it->x + it->advance;
   return 0;
 }
 
-}  // namespace
+class FontMetrics : public TextMetrics {
+ public:
+  explicit FontMetrics(Fonts& fonts) : fonts_(fonts) {}
+  float advance(char32_t c, int px, int style) const override { return fonts_.glyph(c, px, style).advance; }
+  float kerning(char32_t a, char32_t b, int px, int style) const override { return fonts_.kerning(a, b, px, style); }
+  float line_height(int px) const override { return fonts_.line_height(px); }
 
-glm::vec2 draw_text(UiBatch& batch, Fonts& fonts, const std::vector<Span>& spans, const TextBlock& block) {
-  const float max_width = block.wrap && block.rect.width > 0 ? block.rect.width : 1e9f;
-  std::vector<Line> lines(1);
+ private:
+  Fonts& fonts_;
+};
+
+TextLayout lay_out_once(const TextMetrics& metrics, const std::vector<Span>& spans, float max_width) {
+  TextLayout out;
+  std::vector<TextLine>& lines = out.lines;
+  lines.resize(1);
   int base_size = spans.empty() ? 14 : spans.front().size;
   lines.back().size = base_size;
   char32_t prev = 0;
@@ -320,10 +315,10 @@ glm::vec2 draw_text(UiBatch& batch, Fonts& fonts, const std::vector<Span>& spans
         continue;
       }
       if (c == '\t') c = ' ';
-      Line* line = &lines.back();
+      TextLine* line = &lines.back();
       // Kerning moves this letter against the one before it.
-      float advance = fonts.glyph(c, sp.size, sp.style).advance;
-      float kern = line->glyphs.empty() ? 0 : fonts.kerning(prev, c, sp.size, sp.style);
+      float advance = metrics.advance(c, sp.size, sp.style);
+      float kern = line->glyphs.empty() ? 0 : metrics.kerning(prev, c, sp.size, sp.style);
       if (line->glyphs.empty()) line->size = sp.size;
       if (c != ' ' && !line->glyphs.empty() && line->width + kern + advance > max_width) {
         // Break at the last space, or before this letter when the word is longer than the line.
@@ -333,15 +328,17 @@ glm::vec2 draw_text(UiBatch& batch, Fonts& fonts, const std::vector<Span>& spans
             brk = k;
             break;
           }
-        Line next;
+        TextLine next;
         if (brk >= 0) {
           next.glyphs.assign(line->glyphs.begin() + brk + 1, line->glyphs.end());
           line->glyphs.resize(std::size_t(brk));
+        } else {
+          out.split_word = true;
         }
         line->width = line->glyphs.empty() ? 0 : line->glyphs.back().x + line->glyphs.back().advance;
         const float base = next.glyphs.empty() ? 0 : next.glyphs.front().x;
         next.size = sp.size;
-        for (Placed& p : next.glyphs) {
+        for (PlacedGlyph& p : next.glyphs) {
           p.x -= base;
           next.size = std::max(next.size, p.size);
         }
@@ -356,22 +353,49 @@ glm::vec2 draw_text(UiBatch& batch, Fonts& fonts, const std::vector<Span>& spans
       prev = c;
     }
   }
-
-  float total = 0, widest = 0;
-  for (const Line& l : lines) {
-    total += fonts.line_height(l.size);
-    widest = std::max(widest, visible_width(l));
+  for (const TextLine& l : lines) {
+    out.height += metrics.line_height(l.size);
+    out.width = std::max(out.width, visible_width(l));
   }
+  return out;
+}
+
+}  // namespace
+
+TextLayout lay_out_text(const TextMetrics& metrics, const std::vector<Span>& spans, const TextBlock& block) {
+  const bool bounded = block.wrap && block.rect.width > 0;
+  const float max_width = bounded ? block.rect.width : 1e9f;
+  TextLayout out = lay_out_once(metrics, spans, max_width);
+  if (!bounded) return out;
+  // A word split across lines or lines below the block: smaller letters until the text fits.
+  std::vector<Span> smaller = spans;
+  auto overflows = [&] { return out.split_word || (block.rect.height > 0 && out.height > block.rect.height + 0.5f); };
+  while (overflows()) {
+    bool shrunk = false;
+    for (Span& sp : smaller) {
+      const int next = std::max(kSmallestTextPx, int(std::floor(float(sp.size) * 0.9f)));
+      shrunk = shrunk || next < sp.size;
+      sp.size = next;
+    }
+    if (!shrunk) break;
+    out = lay_out_once(metrics, smaller, max_width);
+  }
+  return out;
+}
+
+glm::vec2 draw_text(UiBatch& batch, Fonts& fonts, const std::vector<Span>& spans, const TextBlock& block) {
+  const TextLayout layout = lay_out_text(FontMetrics(fonts), spans, block);
   const engine::Rect& r = block.rect;
   const int a = int(block.alignment);
   const int row = a / 3, col = a % 3;  // upper, middle, lower; left, centre, right
+  const float total = layout.height;
   float top = row == 0 ? r.y + r.height : row == 1 ? r.y + (r.height + total) * 0.5f : r.y + total;
-  for (const Line& l : lines) {
+  for (const TextLine& l : layout.lines) {
     float w = visible_width(l);
     float x0 = col == 0 ? r.x : col == 1 ? r.x + (r.width - w) * 0.5f : r.x + r.width - w;
     x0 = std::round(x0);
     float baseline = std::round(top - fonts.ascent(l.size));
-    for (const Placed& p : l.glyphs) {
+    for (const PlacedGlyph& p : l.glyphs) {
       if (p.c == ' ') continue;
       Glyph g = fonts.glyph(p.c, p.size, p.style);
       if (g.x1 <= g.x0) continue;
@@ -380,7 +404,7 @@ glm::vec2 draw_text(UiBatch& batch, Fonts& fonts, const std::vector<Span>& spans
     }
     top -= fonts.line_height(l.size);
   }
-  return {widest, total};
+  return {layout.width, layout.height};
 }
 
 }  // namespace app::window

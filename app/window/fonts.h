@@ -70,6 +70,44 @@ struct TextBlock {
   bool wrap = true;
 };
 
+/// How wide letters are and how tall lines are, in pixels.
+class TextMetrics {
+ public:
+  virtual ~TextMetrics() = default;
+  virtual float advance(char32_t c, int px, int style) const = 0;
+  virtual float kerning(char32_t a, char32_t b, int px, int style) const = 0;
+  virtual float line_height(int px) const = 0;
+};
+
+struct PlacedGlyph {
+  char32_t c;
+  int size;
+  engine::Color color;
+  int style;
+  float x;
+  float advance;
+};
+
+struct TextLine {
+  std::vector<PlacedGlyph> glyphs;
+  float width = 0;
+  int size = 0;
+};
+
+struct TextLayout {
+  std::vector<TextLine> lines;
+  float width = 0, height = 0;  ///< of the visible text
+  bool split_word = false;      ///< a word longer than the block had to break inside
+};
+
+/// Letters never shrink below this to fit a block.
+inline constexpr int kSmallestTextPx = 8;
+
+/// The lines of the runs in the block: wrapped at spaces; where a word would still break inside, or
+/// the lines run below the block, every run is made smaller until the text fits (or reaches the
+/// smallest size).
+TextLayout lay_out_text(const TextMetrics& metrics, const std::vector<Span>& spans, const TextBlock& block);
+
 /// Lays out and draws the runs into the block. Returns the size the text takes.
 glm::vec2 draw_text(UiBatch& batch, Fonts& fonts, const std::vector<Span>& spans, const TextBlock& block);
 

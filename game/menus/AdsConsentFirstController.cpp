@@ -1,6 +1,8 @@
 #include "game/menus/AdsConsentFirstController.h"
 
+#include "game/services/Ads_Manager.h"
 #include "game/shared/keys.h"
+#include "sdk/services.h"
 
 void AdsConsentFirstController::register_operations(engine::Operations<AdsConsentFirstController>& ops) {
   ops.add("UserSplashScreen", &AdsConsentFirstController::UserSplashScreen);
@@ -30,11 +32,22 @@ engine::Routine AdsConsentFirstController::WaitAndLoadMenu() {
 
 void AdsConsentFirstController::LoadConsent() { userSplash->set_active(false); }
 
+namespace {
+
+// A recorded answer goes to the ad networks at once.
+void record(int answer) {
+  engine::prefs().set_int(keys::ConsentAd, answer);
+  if (!sdk::services()) return;
+  if (Ads_Manager* ads = engine::world().find_object_of_type<Ads_Manager>().try_get()) ads->ReportConsent();
+}
+
+}  // namespace
+
 void AdsConsentFirstController::Okbutton() {
-  engine::prefs().set_int(keys::ConsentAd, 1);
+  record(1);
   UserSplashScreen();
 }
 
-void AdsConsentFirstController::On_consentokMainbutton() { engine::prefs().set_int(keys::ConsentAd, 1); }
+void AdsConsentFirstController::On_consentokMainbutton() { record(1); }
 
-void AdsConsentFirstController::On_withdraw() { engine::prefs().set_int(keys::ConsentAd, 0); }
+void AdsConsentFirstController::On_withdraw() { record(0); }

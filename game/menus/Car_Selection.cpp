@@ -1,5 +1,6 @@
 #include "game/menus/Car_Selection.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/application.h"
@@ -39,7 +40,8 @@ void Car_Selection::on_enable() {
   mediation = world().find_object_of_type<Ads_Manager>();
   remote = {};
   if (Ads_Manager* m = mediation.try_get()) remote = m->object().get_component<RemoteConfigurationSetting>();
-  c_no = engine::prefs().get_int(keys::selectcar);
+  // A stored choice from a longer list than this scene's stays on the list.
+  c_no = std::clamp(engine::prefs().get_int(keys::selectcar), 0, std::max(0, int(Cars_Model.size()) - 1));
   cash->set_text("$ " + std::to_string(engine::prefs().get_int(keys::coinsreward)));
   CarCheck();
 }

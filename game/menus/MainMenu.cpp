@@ -10,6 +10,7 @@
 #include "game/services/Ads_Manager.h"
 #include "game/services/RemoteConfigurationSetting.h"
 #include "game/shared/keys.h"
+#include "game/shared/numbers.h"
 
 void MainMenu::register_operations(engine::Operations<MainMenu>& ops) {
   ops.add("EnableMenu", &MainMenu::EnableMenu);
@@ -160,8 +161,9 @@ void MainMenu::SelectLevel(int LevelIndex) {
 void MainMenu::UnlockLevel() {
   auto& prefs = engine::prefs();
   const int n = prefs.get_int(keys::UnlockedLevels, 20);
-  prefs.set_int(keys::UnlockedLevels, n + 1);
-  prefs.set_int(keys::SelectedLevelIndex, n + 1);
+  const int next = numbers::wrap_add(n, 1);
+  prefs.set_int(keys::UnlockedLevels, next);
+  prefs.set_int(keys::SelectedLevelIndex, next);
   prefs.save();
   SliderMenu::instance->CheckUI();
 }
@@ -228,7 +230,7 @@ void MainMenu::ShowVideo() {
 }
 
 void MainMenu::RewardedVideoWithTime() {
-  engine::prefs().set_int(keys::coinsreward, engine::prefs().get_int(keys::coinsreward) + 500);
+  engine::prefs().set_int(keys::coinsreward, numbers::wrap_add(engine::prefs().get_int(keys::coinsreward), 500));
   show_cash();
 }
 

@@ -1,7 +1,9 @@
 #include "game/menus/Splash_Script.h"
 
 #include "engine/application.h"
+#include "game/services/Ads_Manager.h"
 #include "game/shared/keys.h"
+#include "sdk/services.h"
 
 void Splash_Script::register_operations(engine::Operations<Splash_Script>& ops) {
   ops.add("Consent_Panel_True", &Splash_Script::Consent_Panel_True);
@@ -18,7 +20,14 @@ void Splash_Script::start() {
     Consent_Panel_True();
 }
 
+// The hold belongs to the panel: it ends with the launch screen, answered or not.
+void Splash_Script::on_destroy() {
+  if (Ads_Manager* ads = engine::world().find_object_of_type<Ads_Manager>().try_get()) ads->HoldFullScreenAds(false);
+}
+
 void Splash_Script::Consent_Panel_True() {
+  // Nothing full-screen may cover the panel before the player has answered it.
+  if (Ads_Manager* ads = engine::world().find_object_of_type<Ads_Manager>().try_get()) ads->HoldFullScreenAds(true);
   Consent_Panel->set_active(true);
   Splash_Screen->set_active(false);
 }
@@ -27,6 +36,11 @@ void Splash_Script::Splash() {
   Consent_Panel->set_active(false);
   Splash_Screen->set_active(true);
   engine::prefs().set_int(keys::Consent_Check, 1);
+  // The answer goes to the ad networks now, not at the next focus change.
+  if (Ads_Manager* ads = engine::world().find_object_of_type<Ads_Manager>().try_get()) {
+    ads->HoldFullScreenAds(false);
+    if (sdk::services()) ads->ReportConsent();
+  }
   invoke("LoadNextScene", 5);
 }
 

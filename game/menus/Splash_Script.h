@@ -15,6 +15,7 @@ class Splash_Script : public engine::Behaviour<Splash_Script> {
   std::string privacyPage;  // the fixed page of the second privacy button
 
   void start() override;
+  void on_destroy() override;
 
   void Consent_Panel_True();
   /// Also the accept button: the panel is only passed through here.

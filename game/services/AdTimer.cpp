@@ -36,6 +36,12 @@ void AdTimer::start() {
     return;
   }
   adTime = switches->ingameadTime;  // a later fetch does not change a running timer
+  // An interval of 0 or less would reopen the panel in the frame after CLOSE: the break is off.
+  if (!(adTime > 0)) {
+    engine::log_warning("AdTimer: the in-game ad interval is " + std::to_string(adTime) +
+                        " seconds, the in-game ad break is off");
+    return;
+  }
   counting_ = true;
 }
 
@@ -44,7 +50,8 @@ void AdTimer::update() {
   timer += engine::time().delta;
   if (engine::Text* text = timerText.try_get()) {
     // Up to the next whole second, except that the last hundredth already reads 0.
-    const float left = std::max(0.0f, adTime - timer) + 0.99f;
+    // Capped before the cast: an interval beyond an int's range would make it undefined.
+    const float left = std::min(std::max(0.0f, adTime - timer) + 0.99f, 2.0e9f);
     text->set_text(std::to_string(static_cast<int>(left)));
   }
   if (timer >= adTime) ShowPanels();

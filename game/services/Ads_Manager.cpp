@@ -154,6 +154,11 @@ bool Ads_Manager::RecordedConsent() {
   return prefs.get_int(keys::Consent_Check) != 0;
 }
 
+bool Ads_Manager::FullScreenHeld() const {
+  if (fullScreenHeld) engine::log_info("Full-screen ad held until the consent answer");
+  return fullScreenHeld;
+}
+
 void Ads_Manager::ReportConsent() { Services().mediation().set_has_user_consent(RecordedConsent()); }
 
 void Ads_Manager::InitializeMaxlovin() {
@@ -254,11 +259,13 @@ void Ads_Manager::ShowSmallBanner2() {
 }
 
 void Ads_Manager::HideSmallBanner() {
+  if (!sdk::services()) return;  // a panel closing as the run ends, after the services
   Services().mediation().hide_banner(LovinBanner);
   engine::log_info("Hide Banner");
 }
 
 void Ads_Manager::HideSmallBanner2() {
+  if (!sdk::services()) return;  // a panel closing as the run ends, after the services
   Services().mediation().hide_banner(LovinBanner2);
   engine::log_info("Hide Banner2");
 }
@@ -270,16 +277,23 @@ void Ads_Manager::ShowMediumBanner() {
 }
 
 void Ads_Manager::HideMediumBanner() {
+  if (!sdk::services()) return;  // a panel closing as the run ends, after the services
   engine::log_info("Hide MRec AppLovin");
   Services().mediation().hide_mrec(LovinMRec);
 }
 
+void Ads_Manager::NoteTimeScale() { timeScaleAtOpen_ = engine::time().scale; }
+
+void Ads_Manager::RestoreTimeScale() { engine::time().scale = timeScaleAtOpen_; }
+
 void Ads_Manager::ShowInterstitial() {
+  if (FullScreenHeld()) return;
   if (!Online() || !Master() || !remoteSetting->interstitialad) return;
   engine::log_info("Inters AppLovin Show Call");
   sdk::Mediation& mediation = Services().mediation();
   if (mediation.is_interstitial_ready(LovinInterstitial)) {
     engine::log_info("Inters AppLovin Will Display");
+    NoteTimeScale();
     mediation.show_interstitial(LovinInterstitial);
   } else {
     engine::log_info("Inters AppLovin Not Loaded");
@@ -288,12 +302,14 @@ void Ads_Manager::ShowInterstitial() {
 }
 
 void Ads_Manager::ShowRewardedVideo(RewardUserDelegate callback) {
+  if (FullScreenHeld()) return;
   if (!Online()) return;
   engine::log_info("Reward AppLovin Show Call");
   sdk::Mediation& mediation = Services().mediation();
   if (mediation.is_rewarded_ready(LovinRewarded)) {
     engine::log_info("Reward AppLovin Will Display");
     NotifyReward = std::move(callback);
+    NoteTimeScale();
     mediation.show_rewarded(LovinRewarded);
   } else {
     // Not queued: the callback is dropped and the caller is not told.
@@ -303,10 +319,12 @@ void Ads_Manager::ShowRewardedVideo(RewardUserDelegate callback) {
 }
 
 void Ads_Manager::ShowAdmobInterstitial() {
+  if (FullScreenHeld()) return;
   if (!isAdmobInitialized || !Memory() || !Master() || !remoteSetting->interstitialad) return;
   engine::log_info(Online() ? "QZ >> Admob:iad:ShowCall" : "QZ >> Admob:iad:ShowCall:Offline");
   if (IsInterstitialAdAvailable()) {
     engine::log_info("QZ >> Admob:iad:WillDisplay");
+    NoteTimeScale();
     interstitialAd->show();
   } else {
     engine::log_info("QZ >> Admob:Interstitial Ad No Inventory.");
@@ -431,6 +449,7 @@ void Ads_Manager::LoadAppOpen() {
 }
 
 void Ads_Manager::ShowAppOpen() {
+  if (FullScreenHeld()) return;
   if (!Online() || !Master() || !remoteSetting->appopenad) return;
   engine::log_info("AppOpen AppLovin Show Call");
   sdk::Mediation& mediation = Services().mediation();
@@ -439,6 +458,7 @@ void Ads_Manager::ShowAppOpen() {
     return;
   }
   engine::log_info("Ready To Show AppOpen AppLovin");
+  NoteTimeScale();
   mediation.show_app_open(LovinAppOpen);
 }
 
@@ -533,7 +553,7 @@ void Ads_Manager::InterstitialFailedToDisplayEvent(const std::string&, const sdk
 
 void Ads_Manager::OnInterstitialDismissedEvent(const std::string&, const sdk::AdInfo&) {
   engine::log_info("Interstitial dismissed");
-  engine::time().scale = 1;
+  RestoreTimeScale();
   engine::audio().set_listener_paused(false);
   LoadInterstitial();
   if (remoteSetting->isappopenClose) {
@@ -577,7 +597,7 @@ void Ads_Manager::OnRewardedAdDismissedEvent(const std::string&, const sdk::AdIn
 
 void Ads_Manager::OnRewardedAdReceivedRewardEvent(const std::string&, const sdk::Reward&, const sdk::AdInfo&) {
   engine::log_info("Rewarded ad received reward");
-  engine::time().scale = 1;
+  RestoreTimeScale();
   // What the reward grants is the caller's business; the SDK's label and amount are ignored.
   if (NotifyReward.get()) NotifyReward.get()();
   engine::audio().set_listener_paused(false);
@@ -592,7 +612,7 @@ void Ads_Manager::OnAppOpenLoadedEvent(const std::string&, const sdk::AdInfo&) {
 
 void Ads_Manager::OnAppOpenDismissedEvent(const std::string&, const sdk::AdInfo&) {
   engine::audio().set_listener_paused(false);
-  engine::time().scale = 1;
+  RestoreTimeScale();
   LoadAppOpen();
 }
 
@@ -915,7 +935,7 @@ void Ads_Manager::SubscribeAppOpen(int slot, sdk::AppOpenAd& ad) {
   ad.on_full_screen_opened.subscribe(
       Guarded("OnAdmobAppOpenOpened", [](Ads_Manager&) { engine::log_info("QZ >> Admob: AppOpen Ad : opened : "); }));
   ad.on_full_screen_closed.subscribe(Guarded("OnAdmobAppOpenClosed", [slot](Ads_Manager& m) {
-    engine::time().scale = 1;
+    m.RestoreTimeScale();
     engine::log_info("QZ >> Admob: AppOpen Ad : closed : ");
     m.LoadAdmobAppOpen(slot);
   }));
@@ -925,8 +945,8 @@ void Ads_Manager::SubscribeAppOpen(int slot, sdk::AppOpenAd& ad) {
   ad.on_clicked.subscribe(Guarded("OnAdmobAppOpenClicked", [](Ads_Manager&) {
     engine::log_info("QZ >> Admob: App open ad recorded a click : ");
   }));
-  ad.on_full_screen_failed.subscribe(Guarded("OnAdmobAppOpenFailedToShow", [](Ads_Manager&, const sdk::AdError& e) {
-    engine::time().scale = 1;
+  ad.on_full_screen_failed.subscribe(Guarded("OnAdmobAppOpenFailedToShow", [](Ads_Manager& m, const sdk::AdError& e) {
+    m.RestoreTimeScale();
     engine::log_info("QZ >> Admob: App open ad failed to show with error: " + e.message);
   }));
   ad.on_paid.subscribe(Guarded("OnAdmobAppOpenPaid", [](Ads_Manager&, const sdk::AdValue& value) {
@@ -935,11 +955,13 @@ void Ads_Manager::SubscribeAppOpen(int slot, sdk::AppOpenAd& ad) {
 }
 
 void Ads_Manager::ShowAdmobAppOpen(int slot) {
+  if (FullScreenHeld()) return;
   if (!isAdmobInitialized || !Memory() || !Online() || !Master() || !remoteSetting->appopenad) return;
   if (slot == 2 && !remoteSetting->doubleAppopen) return;
   engine::log_info("QZ >> Admob: AppOpen Ad:ShowCall");
   if (IsAppOpenAvailable(slot)) {
     engine::log_info("QZ >> Admob: AppOpen Ad:WillDisplay");
+    NoteTimeScale();
     Slot(slot).ad->show();
   } else {
     engine::log_info("QZ >> Admob: AppOpen Ad: No Ad Loaded");

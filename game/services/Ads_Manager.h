@@ -69,13 +69,15 @@ class Ads_Manager : public engine::Behaviour<Ads_Manager> {
   static inline engine::Static<bool> firstOpen{true};
   static inline engine::Static<bool> firstOpen2{true};
 
-  std::string MaxSdkKey = "kU5Cwh3xBB036snSiZPwAbPu4G2775tJUoDSmOqKfz8T6yMzPEvVjzDxL9G79NVDZ8SqFdFdTN2Yjdy4KuWjup";
-  std::string LovinBanner = "82ce55882243cf12";
-  std::string LovinBanner2 = "7315d4b1dee4d246";
-  std::string LovinMRec = "3d32587434ad74fe";
-  std::string LovinInterstitial = "806d5ef769ff127b";
-  std::string LovinRewarded = "ed877b7853f04b5a";
-  std::string LovinAppOpen = "844102a3a4bf5535";
+  // The SDK key and the ad unit identifiers come from the settings only (the advertising object's
+  // content sets them); a run without them asks the SDK with empty ones.
+  std::string MaxSdkKey;
+  std::string LovinBanner;
+  std::string LovinBanner2;
+  std::string LovinMRec;
+  std::string LovinInterstitial;
+  std::string LovinRewarded;
+  std::string LovinAppOpen;
   sdk::BannerPosition _BannerPosition = sdk::BannerPosition::top_center;
   sdk::BannerPosition _BannerPosition2 = sdk::BannerPosition::top_center;
   sdk::AdViewPosition _MRecPosition = sdk::AdViewPosition::bottom_left;
@@ -120,6 +122,10 @@ class Ads_Manager : public engine::Behaviour<Ads_Manager> {
   /// Tells the mediation network the consent the player recorded. Consent screens call it when the
   /// player answers; the manager calls it at its first frame and whenever focus comes back.
   void ReportConsent();
+  /// While the first-launch consent panel waits for the player's answer, no full-screen ad shows.
+  void HoldFullScreenAds(bool hold) { fullScreenHeld = hold; }
+  bool FullScreenHeld() const;
+  bool fullScreenHeld = false;
   /// The consent the player recorded: the consent controller's answer ("ConsentAd") when there is
   /// one, else the consent form's status, else the first-launch panel ("Consent_Check"). Never
   /// true when nothing was given.
@@ -253,6 +259,12 @@ class Ads_Manager : public engine::Behaviour<Ads_Manager> {
   /// Subscribes to an event of the mediation SDK; unsubscribed when the manager goes.
   template <class... A, class F>
   void Listen(sdk::Event<A...>& event, std::string_view name, F fn);
+
+  /// A full-screen ad gives back the time scale that was in force when it was asked to show, so
+  /// one that opens over the pause panel leaves the game paused.
+  void NoteTimeScale();
+  void RestoreTimeScale();
+  float timeScaleAtOpen_ = 1;
 
   std::vector<std::function<void()>> unsubscribe_;
   sdk::Services* subscribed_to_ = nullptr;

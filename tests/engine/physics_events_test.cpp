@@ -12,9 +12,7 @@ using test_support::PhysicsWorld;
 
 namespace {
 
-int count(const std::vector<std::string>& j, const std::string& line) {
-  return int(std::count(j.begin(), j.end(), line));
-}
+using test_support::count;
 
 // A kinematic probe that the test moves by hand into and out of a trigger zone.
 struct TriggerScene : PhysicsWorld {

@@ -10,6 +10,13 @@
 
 namespace test_support {
 
+/// How many journal lines read exactly `line`.
+inline int count(const std::vector<std::string>& journal, const std::string& line) {
+  int n = 0;
+  for (const std::string& l : journal) n += l == line;
+  return n;
+}
+
 class ContactLog : public engine::Behaviour<ContactLog> {
  public:
   ContactLog(std::vector<std::string>& journal, std::string label) : journal_(&journal), label_(std::move(label)) {}

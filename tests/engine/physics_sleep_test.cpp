@@ -15,9 +15,7 @@ using test_support::PhysicsWorld;
 
 namespace {
 
-int count(const std::vector<std::string>& j, const std::string& what) {
-  return int(std::count(j.begin(), j.end(), what));
-}
+using test_support::count;
 
 // One box settled asleep on the ground.
 struct Settled : PhysicsWorld {

@@ -305,4 +305,54 @@ TEST_F(CityAds, TheBreakPanelIsWiredToTheTimerAndThePanelsCarryTheirAds) {
   EXPECT_TRUE(gc().ShowPopUpNextMission->get_component<Show_Admob_InterstitialAd>().alive());
 }
 
+
+// ---- the remote interval of the ad break ---------------------------------------------------------
+
+struct IntervalCase {
+  const char* name;
+  const char* remote;     ///< the fetched document
+  bool break_on;          ///< the panel opens within a minute
+  const char* says;       ///< one log line holds this
+};
+
+class AdBreakInterval : public ::testing::TestWithParam<IntervalCase> {};
+
+TEST_P(AdBreakInterval, ZeroOrLessTurnsTheBreakOffWithOneLine) {
+  const IntervalCase& c = GetParam();
+  Options o;
+  o.remote = c.remote;
+  AdsRig rig(o);
+  engine::LogCapture log;
+  rig.launch().run(2);  // the remote values are in before the timer's first frame
+  engine::Object& panel = rig.world->create_object("panelads");
+  panel.set_active(false);
+  AdTimer& timer = rig.world->create_object("AdTimer").add_component<AdTimer>();
+  timer.panelads = engine::Ref<engine::Object>(panel);
+  timer.timerText = engine::Ref<engine::Text>(rig.world->create_object("timerText").add_component<engine::Text>());
+  bool opened = false;
+  for (int i = 0; i < 60 * 60 && !opened; ++i) {
+    rig.frames(1);
+    opened = panel.active_self();
+  }
+  EXPECT_EQ(opened, c.break_on);
+  EXPECT_EQ(log.count(c.says), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RemoteDocuments, AdBreakInterval,
+    ::testing::Values(
+        IntervalCase{"zero", R"({"appopenad": false, "ingameadTime": 0})", false, "the in-game ad break is off"},
+        IntervalCase{"negative", R"({"appopenad": false, "ingameadTime": -5})", false, "the in-game ad break is off"},
+        IntervalCase{"negative_as_text", R"({"appopenad": false, "ingameadTime": "-1"})", false,
+                     "the in-game ad break is off"},
+        // A value of the wrong type or beyond a float is logged and the default interval of 50 s stands.
+        IntervalCase{"a_word", R"({"appopenad": false, "ingameadTime": "soon"})", true,
+                     "\"ingameadTime\" holds \"soon\", not a finite number; using the default 50"},
+        IntervalCase{"beyond_a_float", R"({"appopenad": false, "ingameadTime": 1e39})", true,
+                     "\"ingameadTime\" holds 1e+39, not a finite number; using the default 50"},
+        IntervalCase{"nan_as_text", R"({"appopenad": false, "ingameadTime": "nan"})", true,
+                     "\"ingameadTime\" holds \"nan\", not a finite number"},
+        IntervalCase{"a_short_interval", R"({"appopenad": false, "ingameadTime": 3})", true, "Using remote configuration"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

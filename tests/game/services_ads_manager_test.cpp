@@ -58,6 +58,18 @@ TEST(AdsManager, MediationStartsWithTheRecordedConsentAndItsKey) {
   EXPECT_EQ(rig.ads().MaxSdkKey.size(), 86u);
 }
 
+TEST(AdsManager, AnEmptyKeyOrUnitSettingIsReportedNotFilledIn) {
+  Options o;
+  o.settings = R"({"mediation": {"sdk_key": "", "units": {"rewarded": {"id": ""}}}})";
+  AdsRig rig(o);
+  rig.launch().frames(1);
+  test_support::expect_error("settings: no value for [mediation.sdk_key, mediation.units.rewarded.id]");
+  EXPECT_EQ(test_support::test_log().errors().size(), 1u);
+  EXPECT_EQ(rig.ads().MaxSdkKey, "");
+  EXPECT_EQ(rig.ads().LovinRewarded, "");
+  EXPECT_EQ(rig.mediation().calls().count("set_sdk_key", ""), 1) << "the SDK is told the empty key";
+}
+
 TEST(AdsManager, ConsentIsWhatThePlayerRecorded) {
   struct Case {
     const char* what;

@@ -189,7 +189,7 @@ TEST(MediationFormats, AFirstAppOpenThatLoadsOfflineIsNotShownYetClearsTheFlag) 
   EXPECT_EQ(rig.mediation().calls().count("show_app_open"), 0);
 }
 
-TEST(MediationFormats, AClosedInterstitialRestoresTheGameAndAsksBothAppOpenSlots) {
+TEST(MediationFormats, AClosedInterstitialGivesBackThePausedGameAndAsksBothAppOpenSlots) {
   Options o;
   o.remote = R"({"admobappopenadd": false})";  // the slots are asked only by the closed interstitial
   AdsRig rig(o);
@@ -205,8 +205,9 @@ TEST(MediationFormats, AClosedInterstitialRestoresTheGameAndAsksBothAppOpenSlots
   while (rig.services->presenter().showing()) rig.frames(1);  // it plays on while the game is paused
   rig.frames(1);
   EXPECT_TRUE(log.contains("Interstitial dismissed"));
-  EXPECT_EQ(engine::time().scale, 1.0f);
+  EXPECT_EQ(engine::time().scale, 0.0f) << "shown over a paused game, it leaves the game paused";
   EXPECT_FALSE(engine::audio().listener_paused());
+  engine::time().scale = 1;
   EXPECT_EQ(rig.mediation().calls().count("load_interstitial"), loads + 1);
   EXPECT_EQ(log.count("QZ >> Admob: AppOpen Ad:ShowCall"), slot_calls + 2) << "slot 1, then slot 2";
 }

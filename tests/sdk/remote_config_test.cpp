@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -77,10 +79,15 @@ struct BadSource {
 
 class RemoteConfigBad : public testing::TestWithParam<BadSource> {};
 
+const std::string kNestedDeep = R"({"adInitialization": )" + std::string(200000, '[') + std::string(200000, ']') + "}";
+// Valid JSON, only larger than an http fetch may be.
+const std::string kHuge = R"({"someKey": ")" + std::string(std::size_t(8) << 20, 'x') + R"("})";
+
 TEST_P(RemoteConfigBad, LeavesTheDefaultsWithOneErrorLine) {
   Rig rig;
   std::string path = rig.dir.file("remote.json");
-  if (GetParam().text) write(path, GetParam().text);
+  if (GetParam().text && GetParam().text == std::string("<folder>")) std::filesystem::create_directories(path + "/inside");
+  else if (GetParam().text) write(path, GetParam().text);
   Fetch f(rig);
   EXPECT_EQ(f.run(path, sdk::OriginMode::remote), ConfigOrigin::default_values);
   test_support::expect_error(GetParam().error);
@@ -88,12 +95,20 @@ TEST_P(RemoteConfigBad, LeavesTheDefaultsWithOneErrorLine) {
   EXPECT_TRUE(f.config().get_bool("adInitialization", true));
   EXPECT_EQ(f.config().get_float("ingameadTime", 50.0f), 50.0f);
   EXPECT_FALSE(std::filesystem::exists(rig.services->remote_config().cache_path())) << "a bad document is not kept";
+
+  // The next launch, asked for the cached values, finds nothing kept and starts on the defaults.
+  Fetch next(rig);
+  EXPECT_EQ(next.run(path, sdk::OriginMode::cached), ConfigOrigin::default_values);
+  test_support::expect_error("cached document");
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, RemoteConfigBad,
                          testing::Values(BadSource{"malformed", R"({"adInitialization": fals)", "is not valid JSON"},
                                          BadSource{"not_an_object", R"([true, 50])", "is not a JSON object"},
-                                         BadSource{"missing", nullptr, "can't read the file"}),
+                                         BadSource{"missing", nullptr, "can't read the file"},
+                                         BadSource{"nested_200000_deep", kNestedDeep.c_str(), "nests deeper than 64 levels"},
+                                         BadSource{"larger_than_8_mb", kHuge.c_str(), "is larger than 8 MB"},
+                                         BadSource{"a_folder", "<folder>", "is a folder, not a file"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RemoteConfig, CachedWithNothingCachedIsTheDefaults) {
@@ -124,6 +139,62 @@ TEST(RemoteConfig, TypedGettersFallBackOnMissingOrMistypedKeys) {
   EXPECT_EQ(c.get_string("absent", "d"), "d");
 }
 
+struct MistypedCase {
+  const char* name;
+  const char* value;  ///< the JSON value under "key"
+  char getter;        ///< 'b' bool, 'f' float, 's' string
+  const char* says;   ///< the one log line
+};
+
+class RemoteConfigMistyped : public testing::TestWithParam<MistypedCase> {};
+
+const std::string kLongList = "[\"" + std::string(60, 'a') + "\"]";
+
+TEST_P(RemoteConfigMistyped, FallsBackToTheDefaultWithOneLine) {
+  const MistypedCase& m = GetParam();
+  Rig rig;
+  write(rig.dir.file("remote.json"), std::string(R"({"key": )") + m.value + "}");
+  Fetch f(rig);
+  ASSERT_EQ(f.run(rig.dir.file("remote.json"), sdk::OriginMode::remote), ConfigOrigin::remote);
+  engine::LogCapture log;
+  switch (m.getter) {
+    case 'b': EXPECT_TRUE(f.config().get_bool("key", true)); break;
+    case 'f': EXPECT_EQ(f.config().get_float("key", 50.0f), 50.0f); break;
+    default: EXPECT_EQ(f.config().get_string("key", "fallback"), "fallback"); break;
+  }
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].level, engine::LogLevel::warning);
+  EXPECT_NE(log.lines()[0].text.find(m.says), std::string::npos) << log.lines()[0].text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, RemoteConfigMistyped,
+    testing::Values(
+        MistypedCase{"number_for_a_switch", "1", 'b', R"(remote config: "key" holds 1, not true or false; using the default true)"},
+        MistypedCase{"word_for_a_switch", R"("yes")", 'b', R"("key" holds "yes", not true or false)"},
+        MistypedCase{"list_for_a_switch", "[true]", 'b', R"("key" holds [true], not true or false)"},
+        MistypedCase{"word_for_a_number", R"("soon")", 'f', R"("key" holds "soon", not a finite number; using the default 50)"},
+        MistypedCase{"switch_for_a_number", "true", 'f', R"("key" holds true, not a finite number)"},
+        MistypedCase{"beyond_a_float", "1e39", 'f', R"("key" holds 1e+39, not a finite number)"},
+        MistypedCase{"nan_as_text", R"("nan")", 'f', R"("key" holds "nan", not a finite number)"},
+        MistypedCase{"object_for_a_text", R"({"a": 1})", 's', R"("key" holds {"a":1}, not a text; using the default "fallback")"},
+        MistypedCase{"null_for_a_text", "null", 's', R"("key" holds null, not a text)"},
+        MistypedCase{"long_value_cut_short", kLongList.c_str(), 'b', "aaaa..., not true or false"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RemoteConfig, ACacheThatCannotBeWrittenLeavesNoTemporaryFile) {
+  Rig rig;
+  write(rig.dir.file("remote.json"), R"({"bannerad": false})");
+  // A folder with something in it where the cache goes: the rename over it fails.
+  std::filesystem::create_directories(rig.dir.path() / "remote_config_cache.json" / "inside");
+  Fetch f(rig);
+  EXPECT_EQ(f.run(rig.dir.file("remote.json"), sdk::OriginMode::remote), ConfigOrigin::remote);
+  test_support::expect_error("can't keep the fetched document");
+  EXPECT_FALSE(f.config().get_bool("bannerad", true)) << "the fetched values are used all the same";
+  for (const auto& entry : std::filesystem::directory_iterator(rig.dir.path()))
+    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
+
 TEST(RemoteConfig, TheCoreStartsOrFailsWithItsMessage) {
   Rig rig;
   rig.settings.remote_config.core_error = "no project id";
@@ -136,6 +207,20 @@ TEST(RemoteConfig, TheCoreStartsOrFailsWithItsMessage) {
 }
 
 // ---- over loopback http ----
+
+// A server that sends a byte now and then never times out a single read; the fetch as a whole must.
+TEST(RemoteConfig, ATricklingServerIsGivenUpAtTheDeadline) {
+  const std::string body = "{\"ingameadTime\": 12.5}" + std::string(400, ' ');
+  sdk_test::TinyServer server("HTTP/1.0 200 OK\r\n\r\n" + body, std::chrono::milliseconds(20));
+  auto url = sdk::parse_loopback_url("http://127.0.0.1:" + std::to_string(server.port()) + "/remote.json");
+  ASSERT_TRUE(url);
+  const auto start = std::chrono::steady_clock::now();
+  const sdk::HttpResult r = sdk::http_get(*url, 0.5);
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("timed out after 500 ms"), std::string::npos) << r.error;
+  EXPECT_LT(took, 4.0) << "the whole answer takes 9 s; only the deadline ends it sooner";
+}
 
 TEST(RemoteConfig, FetchesALoopbackAddress) {
   sdk_test::TinyServer server("HTTP/1.0 200 OK\r\nContent-Type: application/json\r\n\r\n{\"ingameadTime\": 12.5}");

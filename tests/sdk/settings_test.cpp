@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -106,6 +107,14 @@ struct BadCase {
 
 class SettingsBad : public testing::TestWithParam<BadCase> {};
 
+// Deep enough to overflow the stack of any recursive reader.
+const std::string kNestedDeep = std::string(200000, '[') + std::string(200000, ']');
+const std::string kObjectsDeep = [] {
+  std::string s;
+  for (int i = 0; i < 100000; ++i) s += R"({"a":)";
+  return s + "1" + std::string(100000, '}');
+}();
+
 TEST_P(SettingsBad, KeepsTheDefaultsWithOneClearErrorLine) {
   test_support::TempDir dir;
   write(dir.file("bad.json"), GetParam().text);
@@ -130,8 +139,40 @@ INSTANTIATE_TEST_SUITE_P(
                 "names no error code"},
         BadCase{"no_such_format", R"({"second_network": {"formats": {"mrec": {}}}})", "names no format"},
         BadCase{"negative_latency", R"({"consent": {"latency": -1}})", "consent.latency must be a number of seconds"},
-        BadCase{"not_an_object", R"([1, 2])", "must be an object"}),
+        BadCase{"not_an_object", R"([1, 2])", "must be an object"},
+        BadCase{"arrays_nested_200000_deep", kNestedDeep.c_str(), "nests deeper than 64 levels"},
+        BadCase{"objects_nested_100000_deep", kObjectsDeep.c_str(), "nests deeper than 64 levels"},
+        BadCase{"no_worker_threads", R"({"services": {"worker_threads": 0}})", "services.worker_threads must be 1 to 64"},
+        BadCase{"thousands_of_worker_threads", R"({"services": {"worker_threads": 5000}})",
+                "services.worker_threads must be 1 to 64"},
+        BadCase{"worker_threads_beyond_an_int", R"({"services": {"worker_threads": 99999999999}})",
+                "services.worker_threads is out of range"},
+        BadCase{"worker_threads_not_whole", R"({"services": {"worker_threads": 2.5}})",
+                "services.worker_threads must be an integer"},
+        BadCase{"latency_beyond_a_double", R"({"consent": {"latency": 1e400}})", "number overflow parsing '1e400'"},
+        BadCase{"timeout_as_text", R"({"remote_config": {"timeout": "2"}})", "remote_config.timeout must be a number"},
+        BadCase{"sdk_key_as_number", R"({"mediation": {"sdk_key": 12}})", "mediation.sdk_key must be a string"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Settings, AFileThatCannotBeReadWholeKeepsTheDefaults) {
+  test_support::TempDir dir;
+  std::filesystem::create_directory(dir.file("folder.json"));
+  // Valid JSON, only too large: a string value past the 8 MB limit.
+  write(dir.file("huge.json"), R"({"links": {"big": ")" + std::string(std::size_t(8) << 20, 'x') + R"("}})");
+  const std::pair<const char*, const char*> cases[] = {{"folder.json", "is a folder, not a file"},
+                                                       {"huge.json", "is larger than 8 MB"},
+                                                       {"none.json", "does not exist"}};
+  for (const auto& [file, why] : cases) {
+    SCOPED_TRACE(file);
+    sdk::Settings base;
+    base.mediation.sdk_key = "the default key";
+    sdk::LoadedSettings loaded = sdk::load_settings(dir.file(file), base);
+    EXPECT_FALSE(loaded.ok());
+    EXPECT_THAT(loaded.error, testing::HasSubstr(why));
+    EXPECT_EQ(loaded.settings.mediation.sdk_key, "the default key");
+    test_support::expect_error(why);
+  }
+}
 
 TEST(Settings, AMissingFileKeepsTheDefaults) {
   sdk::LoadedSettings loaded = sdk::load_settings("/nonexistent/settings.json");

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -16,7 +17,9 @@ namespace sdk_test {
 
 class TinyServer {
  public:
-  explicit TinyServer(std::string response) : response_(std::move(response)) {
+  /// With `trickle`, the response goes out one byte at a time with that pause between bytes.
+  explicit TinyServer(std::string response, std::chrono::milliseconds trickle = {})
+      : response_(std::move(response)), trickle_(trickle) {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     int one = 1;
     ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -59,12 +62,20 @@ class TinyServer {
         std::lock_guard lock(mutex_);
         last_request_ = request;
       }
-      ::send(c, response_.data(), response_.size(), MSG_NOSIGNAL);
+      if (trickle_.count() == 0) {
+        ::send(c, response_.data(), response_.size(), MSG_NOSIGNAL);
+      } else {
+        for (std::size_t i = 0; i < response_.size() && !stop_; ++i) {
+          if (::send(c, response_.data() + i, 1, MSG_NOSIGNAL) != 1) break;  // the client gave up
+          std::this_thread::sleep_for(trickle_);
+        }
+      }
       ::close(c);
     }
   }
 
   std::string response_;
+  std::chrono::milliseconds trickle_;
   int fd_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};

@@ -114,4 +114,57 @@ TEST(RichText, BrokenUtf8ShowsAsReplacementCharacters) {
   EXPECT_EQ(app::window::decode_utf8("\xFF" "z"), U"\uFFFDz");
 }
 
+// Every letter as wide as 0.6 of its size, lines 1.2 of it: enough to see where lines break.
+struct EvenLetters : app::window::TextMetrics {
+  float advance(char32_t, int px, int) const override { return 0.6f * float(px); }
+  float kerning(char32_t, char32_t, int, int) const override { return 0; }
+  float line_height(int px) const override { return 1.2f * float(px); }
+};
+
+std::vector<std::u32string> lines_of(const app::window::TextLayout& layout) {
+  std::vector<std::u32string> out;
+  for (const auto& line : layout.lines) {
+    std::u32string text;
+    for (const auto& g : line.glyphs) text += g.c;
+    while (!text.empty() && text.back() == U' ') text.pop_back();
+    out.push_back(text);
+  }
+  return out;
+}
+
+TEST(RichText, TextBreaksBetweenWordsAndShrinksRatherThanSplitOne) {
+  using app::window::lay_out_text;
+  const engine::Color white = engine::Color::white();
+  struct Case {
+    const char* text;
+    float width, height;
+    std::vector<std::u32string> lines;
+    bool smaller;  // than the size asked for
+  };
+  const Case cases[] = {
+      {"MORE GAMES", 200, 40, {U"MORE GAMES"}, false},               // fits as it is
+      {"WATCH A VIDEO TO UNLOCK", 150, 100, {U"WATCH A", U"VIDEO TO", U"UNLOCK"}, false},
+      {"DIAMONDS", 90, 30, {U"DIAMONDS"}, true},                     // one word wider than the block
+      {"GLASSES 1", 80, 50, {U"GLASSES", U"1"}, true},                 // smaller, then wrapped at the space
+      {"WATCH A VIDEO TO UNLOCK", 150, 40, {U"WATCH A VIDEO", U"TO UNLOCK"}, true},  // lines too tall
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto spans = app::window::parse_rich_text(c.text, true, 20, white, 1);
+    auto layout = lay_out_text(EvenLetters(), spans, {{0, 0, c.width, c.height}, engine::TextAnchor::middle_center, true});
+    EXPECT_EQ(lines_of(layout), c.lines);
+    EXPECT_FALSE(layout.split_word);
+    EXPECT_LE(layout.width, c.width);
+    EXPECT_LE(layout.height, c.height + 0.5f);
+    EXPECT_EQ(layout.lines.front().size < 20, c.smaller);
+  }
+}
+
+TEST(RichText, AWordTooLongEvenAtTheSmallestSizeStillBreaks) {
+  auto spans = app::window::parse_rich_text("ABCDEFGHIJKLMNOPQRSTUVWXYZ", true, 20, engine::Color::white(), 1);
+  auto layout = app::window::lay_out_text(EvenLetters(), spans, {{0, 0, 40, 200}, engine::TextAnchor::upper_left, true});
+  EXPECT_TRUE(layout.split_word);
+  EXPECT_EQ(layout.lines.front().size, app::window::kSmallestTextPx);
+}
+
 }  // namespace
