@@ -15,8 +15,17 @@ class CraftFlight : public engine::Behaviour<CraftFlight> {
   float min_height = 2;
   float braking = 6;        // m/s² once down
   float speed = -1;         // current forward speed; below 0: cruise from the first step
+  bool parked = false;      // set down for good: it lands and rolls to a stop whatever the axes say
 
   void fixed_update() override;
+};
+
+/// On what a parked craft shows (the cargo plane's lowered ramp): when shown, the craft lands and
+/// stays down, and the view goes to the driving camera, which follows the car the player drives on
+/// from the craft.
+class CraftParking : public engine::Behaviour<CraftParking> {
+ public:
+  void on_enable() override;
 };
 
 }  // namespace content

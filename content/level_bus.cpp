@@ -39,7 +39,7 @@ void bus_level(World& w, Object& root) {
   view.set_tag(std::string(engine::Camera::main_tag));
   view.add_component<engine::Camera>().depth = 2;
   view.set_active(false);
-  kit::node(w, "BusPosition", &root, {-3, 1.6f, -60});
+  kit::node(w, "BusPosition", &root, {-3, 1.9f, -60});  // at its ride height
 
   auto& level = root.add_component<BusLevel>();
   level.Camera2 = engine::Ref<Object>(view);

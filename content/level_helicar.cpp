@@ -23,7 +23,7 @@ void helicar_level(World& w, Object& root) {
   wire_passenger(pick_up, drop, rider, next);
   drop.Objective = "Passenger delivered. Drive on to the next marked stop.";
 
-  Object& start = kit::node(w, "HeliCarStart", &root, {-40, 1.1f, -3}, {0, 90, 0});
+  Object& start = kit::node(w, "HeliCarStart", &root, {-40, 1.15f, -3}, {0, 90, 0});
   auto& level = root.add_component<HeliCar>();
   level.Position.emplace_back(start);
   level.ChangePosition = true;

@@ -53,7 +53,8 @@ void fit_flight(Object& car) {
   hull.add_component<engine::BoxCollider>().set_size(size);
   auto& capsule = car.add_component<engine::CapsuleCollider>();
   capsule.set_direction(2);
-  capsule.set_radius(size.x * 0.5f);
+  // No lower than the body: after the touchdown the car stands on its wheels, not on the capsule.
+  capsule.set_radius(size.y * 0.5f);
   capsule.set_height(size.z);
   capsule.set_enabled(false);
 

@@ -17,8 +17,8 @@ void jeep_level(World& w, Object& root) {
   for (int i = 0; i < 4; ++i)
     marker(w, root, names[i], "JeepPark", {3, 1.5f, -30.0f + 25 * i}, kit::rgb(255, 150, 0));
 
-  Object& start = kit::node(w, "JeepStart", &root, {3, 1.3f, -50});
-  Object& midway = kit::node(w, "JeepMidway", &root, {3, 1.3f, 8});
+  Object& start = kit::node(w, "JeepStart", &root, {3, 1.55f, -50});
+  Object& midway = kit::node(w, "JeepMidway", &root, {3, 1.55f, 8});
   stunt_parts::fail_zone<JeepLevel>(w, root, {9.5f, 1, 10}, {2, 2, 100}, start);
   stunt_parts::fail_zone<JeepLevel>(w, root, {-8.5f, 1, 10}, {2, 2, 100}, midway);
 }

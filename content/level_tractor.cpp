@@ -16,7 +16,7 @@ void tractor_level(World& w, Object& root) {
   // Child 0 carries the minimap item: the field itself is the mission's target.
   Object& field_start = kit::node(w, "FieldStart", &root, {-70, 0.05f, -40});
   field_start.add_component<engine::MinimapItem>();
-  Object& tractor_start = kit::node(w, "TractorStart", &root, {-12, 1.5f, -40}, {0, 270, 0});
+  Object& tractor_start = kit::node(w, "TractorStart", &root, {-12, 1.7f, -40}, {0, 270, 0});
   // A flag at the field's north edge once the field is done.
   Object& done = kit::node(w, "FieldDone", &root, {-70, 0, -25});
   kit::draw(done, engine::Renderer::Shape::cylinder, {0.2f, 6, 0.2f}, rgb(230, 230, 230)).offset = {0, 3, 0};

@@ -6,6 +6,7 @@
 #include "content/menu_common.h"
 #include "content/menu_scenes.h"
 #include "content/models.h"
+#include "content/vehicle_handling.h"
 #include "engine/engine.h"
 #include "game/menus/CameraRotation.h"
 #include "game/menus/Car_Selection.h"
@@ -21,21 +22,21 @@ struct Model {
   const char* name;
   glm::vec3 size;
   engine::Color color;
-  int price, steering, handling, braking;
+  int price;
 };
 
 // Model k is the city's vehicle k+1; model 0 is free.
 const std::vector<Model>& models() {
   static const std::vector<Model> list = {
-      {"HeliCar", {2.2f, 1.4f, 4.4f}, rgb(220, 60, 60), 0, 70, 60, 55},
-      {"Tractor", {2.0f, 2.2f, 3.6f}, rgb(60, 160, 60), 500, 40, 45, 60},
-      {"Bus", {2.6f, 3.0f, 8.0f}, rgb(240, 200, 40), 1000, 35, 30, 50},
-      {"CargoPlane", {6.0f, 1.6f, 7.0f}, rgb(170, 170, 180), 1500, 60, 40, 45},
-      {"MegaStuntCar", {2.0f, 1.2f, 4.2f}, rgb(250, 120, 20), 2000, 85, 80, 70},
-      {"Jeep", {2.2f, 1.8f, 4.0f}, rgb(90, 110, 60), 2500, 65, 70, 65},
-      {"StuntCar", {1.9f, 1.1f, 4.0f}, rgb(40, 120, 230), 3000, 90, 85, 75},
-      {"Craft", {4.0f, 1.4f, 5.0f}, rgb(140, 80, 200), 4000, 75, 65, 60},
-      {"Jet", {5.0f, 1.2f, 8.0f}, rgb(200, 200, 220), 5000, 95, 90, 85},
+      {"HeliCar", {2.2f, 1.4f, 4.4f}, rgb(220, 60, 60), 0},
+      {"Tractor", {2.0f, 2.2f, 3.6f}, rgb(60, 160, 60), 500},
+      {"Bus", {2.6f, 3.0f, 8.0f}, rgb(240, 200, 40), 1000},
+      {"CargoPlane", {6.0f, 1.6f, 7.0f}, rgb(170, 170, 180), 1500},
+      {"MegaStuntCar", {2.0f, 1.2f, 4.2f}, rgb(250, 120, 20), 2000},
+      {"Jeep", {2.2f, 1.8f, 4.0f}, rgb(90, 110, 60), 2500},
+      {"StuntCar", {1.9f, 1.1f, 4.0f}, rgb(40, 120, 230), 3000},
+      {"Craft", {4.0f, 1.4f, 5.0f}, rgb(140, 80, 200), 4000},
+      {"Jet", {5.0f, 1.2f, 8.0f}, rgb(200, 200, 220), 5000},
   };
   return list;
 }
@@ -50,15 +51,17 @@ void build(engine::World& w) {
   auto& orbit = cam.add_component<CameraRotation>();
   orbit.vehicleRoot = Ref<Object>(*root);
 
+  int vehicle = 1;  // model k is the city's vehicle k+1; its bars say how that vehicle drives
   for (const Model& m : models()) {
+    const handling::Figures bars = handling::figures(vehicle++);
     Object& model = kit::box(w, m.name, root, {0, m.size.y / 2, 0}, m.size, m.color, false);
     dress_vehicle(model, int(screen.Cars_Model.size()) + 1, m.size, m.color);
     model.find_child("Model")->set_local_euler_angles({0, 145, 0});  // its front three-quarters to the camera
     screen.Cars_Model.push_back(Ref<Object>(model));
     screen.prices.push_back(m.price);
-    screen.steeringWheelValues.push_back(m.steering);
-    screen.handlingValues.push_back(m.handling);
-    screen.brakingValues.push_back(m.braking);
+    screen.steeringWheelValues.push_back(bars.steering);
+    screen.handlingValues.push_back(bars.handling);
+    screen.brakingValues.push_back(bars.braking);
   }
 
   Object& ui = kit::canvas(w, "ShowroomCanvas");

@@ -1,5 +1,6 @@
 // The ten vehicles (and the traffic car, the paid flight's helicopter) built from simple shapes.
-// Heights are measured from the ground under the body, which is the bottom of the body's box.
+// Heights are measured from the ground under the body: the bottom of the body's box, or for a car
+// where its wheels touch the road at rest.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -338,9 +339,16 @@ Build start(Object& root, glm::vec3 size, Color paint, const char* name) {
   if (Object* wings = root.find_child("Wings").try_get())
     if (auto r = wings->get_component<engine::Renderer>(); !r.empty()) r->set_enabled(false);
   Object& m = parts::node(root, "Model");
-  return Build{m, size, -size.y * 0.5f, parts::paint(std::string(name) + "Paint", paint),
-               parts::paint(std::string(name) + "Dark", parts::shade(paint, 0.45f)),
-               root.get_component<engine::CarController>().try_get()};
+  engine::CarController* car = root.get_component<engine::CarController>().try_get();
+  // A car's wheels hold its box off the road: the ground is where they touch it at rest.
+  float ground = -size.y * 0.5f;
+  if (car) {
+    const engine::CarTuning& t = car->tuning;
+    const float sag = t.suspension_stiffness > 0 ? t.mass * 9.81f / 4 / t.suspension_stiffness : 0.0f;
+    ground = std::min(ground, t.wheel_y - t.suspension_rest - t.wheel_radius + sag);
+  }
+  return Build{m, size, ground, parts::paint(std::string(name) + "Paint", paint),
+               parts::paint(std::string(name) + "Dark", parts::shade(paint, 0.45f)), car};
 }
 
 }  // namespace

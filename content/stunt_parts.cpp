@@ -14,8 +14,13 @@ Object& ramp(engine::World& w, Object& level, const std::string& name, glm::vec3
              float degrees, float width) {
   const float slope = glm::radians(degrees), turn = glm::radians(heading);
   const glm::vec3 ahead{std::sin(turn), 0, std::cos(turn)};
-  glm::vec3 centre = foot + ahead * (0.5f * length * std::cos(slope)) + glm::vec3(0, 0.5f * length * std::sin(slope), 0);
-  Object& r = kit::box(w, name, &level, centre, {width, 0.4f, length}, kit::rgb(210, 150, 40));
+  const float thickness = 0.4f;
+  // The slab's top face starts at the foot, so the road runs onto it without a step; the rest of
+  // the slab lies under the road there.
+  const glm::vec3 up_face = glm::vec3(0, std::cos(slope), 0) - ahead * std::sin(slope);
+  glm::vec3 centre = foot + ahead * (0.5f * length * std::cos(slope)) + glm::vec3(0, 0.5f * length * std::sin(slope), 0) -
+                     up_face * (0.5f * thickness);
+  Object& r = kit::box(w, name, &level, centre, {width, thickness, length}, kit::rgb(210, 150, 40));
   r.set_local_euler_angles({-degrees, heading, 0});  // tilted up along its length, then turned
   return r;
 }

@@ -8,6 +8,7 @@
 #include "content/crop_field.h"
 #include "content/kit.h"
 #include "content/models.h"
+#include "content/vehicle_handling.h"
 #include "engine/audio.h"
 #include "engine/packages/car_controller.h"
 #include "engine/packages/spline_walker.h"
@@ -93,18 +94,14 @@ void drivable_car(World& w, Object& root, int n) {
   const Model& m = models[n];
   root.set_tag("Player");
   // Where a car starts unless its level places it: the southbound end of the main street, heading north.
-  root.set_local_position({-3, m.size.y * 0.5f + 0.3f, -75});
+  root.set_local_position({-3, handling::ride_height(n, m.size) + 0.05f, -75});
   kit::draw(root, engine::Renderer::Shape::box, m.size, m.color);
   root.add_component<engine::BoxCollider>().set_size(m.size);
   auto& body = root.add_component<engine::Rigidbody>();
-  body.set_mass(n == 3 ? 6000.0f : 1200.0f);
-  body.set_center_of_mass({0, -0.4f, 0});
-  // Wheels under this model's own body, so tall ones (tractor, bus, jeep) stand on them too.
-  engine::CarTuning& wheels = root.add_component<engine::CarController>().tuning;
-  wheels.wheel_y = -m.size.y * 0.5f + 0.55f;
-  wheels.half_track = m.size.x * 0.5f - 0.2f;
-  wheels.front_z = m.size.z * 0.3f;
-  wheels.rear_z = -m.size.z * 0.3f;
+  // Wheels, springs, drive and steering of this vehicle's kind, fitted to its own body.
+  engine::CarTuning& tuning = root.add_component<engine::CarController>().tuning;
+  handling::apply(n, m.size, tuning);
+  body.set_mass(tuning.mass);
   // A tenth of the usual downforce: more pins our springs to their stops at town speeds.
   root.add_component<HandleTyreGrip>().downforce = 5500;
   auto& cc = root.add_component<CarComponents>();
@@ -141,9 +138,18 @@ void drivable_craft(World& w, Object& root, int n) {
   kit::box(w, "Wings", &root, {0, 0, 0}, {m.size.x * 3, 0.3f, m.size.z * 0.3f}, m.color, false);
   root.add_component<engine::BoxCollider>().set_size(m.size);
   root.add_component<engine::Rigidbody>().set_kinematic(true);
-  root.add_component<CraftFlight>();
-  root.add_component<CarComponents>().index = n;
+  handling::apply(n, root.add_component<CraftFlight>());
+  auto& cc = root.add_component<CarComponents>();
+  cc.index = n;
   dress_vehicle(root, n, m.size, m.color);
+  if (n == 4) {
+    // Parked on its level's strip, the cargo plane lowers its tail ramp for the car it carries.
+    Object& ramp = kit::node(w, "CargoRamp", &root, {0, -m.size.y * 0.5f + 0.2f, -m.size.z * 0.5f - 1.5f}, {-15, 0, 0});
+    ramp.set_active(false);
+    kit::draw(ramp, engine::Renderer::Shape::box, {2.8f, 0.2f, 3.2f}, rgb(110, 110, 120));
+    ramp.add_component<CraftParking>();
+    cc.Parkobj = engine::Ref<Object>(ramp);
+  }
 }
 
 // The parked copy: no rigid body, a handle trigger beside the driver's door, the door, the seat.
@@ -156,12 +162,16 @@ void parked_copy(World& w, Object& root, int n) {
 
   float half = m.size.x * 0.5f;
   float front = m.size.z * 0.25f;
-  Object& handle = kit::node(w, "HandleTrigger", &root, {-half - 0.9f, -m.size.y * 0.5f + 0.9f, front}, {0, 90, 0});
+  // The long ones (bus, cargo plane, jet) board on their right, the side that faces the street the
+  // character comes along; a walk round to their far side would be a long way past the next ones.
+  const float side = m.size.z > 6 ? 1.0f : -1.0f;
+  Object& handle = kit::node(w, "HandleTrigger", &root, {side * (half + 0.9f), -m.size.y * 0.5f + 0.9f, front},
+                             {0, -90 * side, 0});
   handle.set_tag("HandleTrigger");
   // The zone reaches out from the door and along the side, so a player walking up to the door is
   // in it before they get there; the handle itself stays where the character opens the door.
   kit::trigger(handle, {std::max(4.0f, m.size.z * 0.7f), 2.2f, 3.2f}, {0, 0.1f, -0.9f});
-  Object& door = kit::node(w, "Door", &root, {-half - 0.05f, 0.1f, front + 0.6f});
+  Object& door = kit::node(w, "Door", &root, {side * (half + 0.05f), 0.1f, front + 0.6f});
   kit::draw(door, engine::Renderer::Shape::box, {0.1f, m.size.y * 0.6f, 1.2f}, rgb(30, 30, 30)).offset = {0, 0, -0.6f};
   Object& seat = kit::node(w, "SitPoint", &root, {-half + 0.5f, -m.size.y * 0.5f + 0.4f, front});
   cc.handleTrigger = engine::Ref<Object>(handle);

@@ -159,9 +159,15 @@ struct EntryWatch {
 };
 
 void travel(Runner& r, const Step& s, Mode mode) {
-  if (s.args.empty() || s.args.size() > 2) throw StepFailed("expected: " + s.verb + " TARGET [SECONDS]");
+  if (s.args.empty() || s.args.size() > 3) throw StepFailed("expected: " + s.verb + " TARGET [SECONDS] [KMH]");
   const double seconds = s.args.size() > 1 ? s.number_arg(1) : 60.0;
   if (!(seconds > 0)) throw StepFailed("the time allowed must be positive");
+  // A speed to keep, as a driver who takes a run-up at a jump does: it is also the speed into the
+  // target, which is driven through rather than stopped at.
+  const bool keep_speed = s.args.size() > 2;
+  const float kept = keep_speed ? float(s.number_arg(2)) / 3.6f : cruise_speed;
+  if (!(kept > 0)) throw StepFailed("the speed to keep must be positive");
+  if (keep_speed && mode != Mode::drive) throw StepFailed("a speed to keep is for drive-to");
   World& w = r.world();
   Input& in = input();
   VehicleManager& vm = vehicle_manager();
@@ -272,11 +278,12 @@ void travel(Runner& r, const Step& s, Mode mode) {
       float steer = std::abs(alpha) > 1.2f ? std::copysign(1.0f, alpha) : glm::degrees(delta) / std::max(1.0f, reach_deg);
       in.set_axis("Horizontal", std::clamp(steer, -1.0f, 1.0f));
       // Speed: what lets it brake down to the next turn, or to the arrival speed at the goal.
-      float want = std::min(cruise_speed, t.max_speed_kmh / 3.6f * 0.8f);
+      float want = keep_speed ? std::min(kept, t.max_speed_kmh / 3.6f) : std::min(cruise_speed, t.max_speed_kmh / 3.6f * 0.8f);
+      const float arrival = keep_speed ? want : arrival_speed;
       float along = flat_distance(pos, way[next]);
       for (std::size_t i = next; i < way.size(); ++i) {
         const float turn = turn_at(way, i, i == next ? from : way[i - 1]);
-        const float at_end = i + 1 == way.size() ? arrival_speed : corner_speed + (want - corner_speed) * std::max(0.0f, 1 - turn / 1.57f);
+        const float at_end = i + 1 == way.size() ? arrival : corner_speed + (want - corner_speed) * std::max(0.0f, 1 - turn / 1.57f);
         want = std::min(want, std::sqrt(at_end * at_end + 2 * braking * std::max(0.0f, along - reach)));
         if (i + 1 < way.size()) along += flat_distance(way[i], way[i + 1]);
       }

@@ -148,17 +148,32 @@ void CarController::step(float dt) {
   }
   if (grounded_ > 0) {
     const float share = 1.0f / float(grounded_);
+    // The springs are tuned for the car's own mass; a body made lighter or heavier (the flying car
+    // in the air) rides on them the same way instead of being thrown off or pressed flat.
+    const float sprung = t.mass > 0 ? rb->mass() / t.mass : 1.0f;
     const float steer_rad = steer_deg_ * 3.14159265f / 180.0f;
+    // Every wheel reads the same velocities, springs first, then the tyres, so the order the wheels
+    // are visited in pulls the car to no side.
+    std::vector<float> loads(wheels.size(), 0.0f);
     for (std::size_t i = 0; i < wheels.size(); ++i) {
       const Contact& c = contacts[i];
       if (!c.hit) continue;
       const btVector3 rel = c.point - com;
-      const btVector3 vp = body->getVelocityInLocalPoint(rel);
       // Spring and damper along the car's up, never pulling.
-      const float closing = float(vp.dot(up));
-      const float spring = std::max(0.0f, t.suspension_stiffness * c.compression - t.suspension_damping * closing);
-      const float load = spring * dt;
-      body->applyImpulse(up * load, rel);
+      const float closing = float(body->getVelocityInLocalPoint(rel).dot(up));
+      const float spring =
+          sprung * std::max(0.0f, t.suspension_stiffness * c.compression - t.suspension_damping * closing);
+      loads[i] = spring * dt;
+    }
+    for (std::size_t i = 0; i < wheels.size(); ++i)
+      if (contacts[i].hit) body->applyImpulse(up * loads[i], contacts[i].point - com);
+    std::vector<std::pair<btVector3, btVector3>> tyre;  // impulse and where it acts
+    tyre.reserve(wheels.size());
+    for (std::size_t i = 0; i < wheels.size(); ++i) {
+      const Contact& c = contacts[i];
+      if (!c.hit) continue;
+      const btVector3 rel = c.point - com;
+      const float load = loads[i];
 
       btVector3 wf = wheels[i].steer ? fwd.rotate(up, steer_rad) : fwd;
       wf -= c.normal * wf.dot(c.normal);
@@ -185,8 +200,9 @@ void CarController::step(float dt) {
         j_lat *= limit / total;
       }
       const btVector3 at = rel - up * (rel.dot(up) * (1.0f - t.roll_influence));
-      body->applyImpulse(wf * j_long + ws * j_lat, at);
+      tyre.push_back({wf * j_long + ws * j_lat, at});
     }
+    for (const auto& [impulse, at] : tyre) body->applyImpulse(impulse, at);
   }
   // Speed limits by rescaling, and never a broken velocity.
   btVector3 nv = body->getLinearVelocity();

@@ -8,7 +8,8 @@
 namespace engine {
 
 struct CarTuning {
-  // Body. The mass is used when the controller has to add the car's rigid body itself.
+  // Body. The springs are tuned for this mass; it is also the mass of a rigid body the controller
+  // has to add itself.
   float mass = 1200;
   glm::vec3 center_of_mass{0, -0.45f, 0.1f};  // low, against rolling over
   glm::vec3 angular_factor{0.6f, 1, 0.6f};    // damps pitch and roll, leaves yaw free

@@ -48,9 +48,11 @@ void CarComponents::on_trigger_enter(engine::Collider& other) {
   } else if (tag == "PlanPark") {
     marker.set_active(false);
     get_component<engine::Rigidbody>()->set_kinematic(true);
-    engine::CarController& active = *engine::vehicle_manager().active_player_vehicle();
-    active.stop_engine();
-    active.can_control = false;
+    // A craft that parks has no car of the package to stop; the rest of the parking goes on.
+    if (engine::CarController* active = engine::vehicle_manager().active_player_vehicle().try_get()) {
+      active->stop_engine();
+      active->can_control = false;
+    }
     Parkobj->set_active(true);
     GameControl::manager->RegisterNewCar(engine::Ref<engine::Object>(marker.child(0)), 8);
   } else if (tag == "JeepPark") {

@@ -119,6 +119,28 @@ TEST(Travel, ACarDrivesRoundACornerByTheStreetsToATriggerSixtyMetresAway) {
   EXPECT_LT(std::abs(car.forward_speed()), 1.0f) << "braked to rest";
 }
 
+TEST(Travel, ASpeedToKeepIsHeldIntoTheTargetAsAtARunUp) {
+  for (const char* kmh : {"", " 90"}) {
+    Streets s;
+    auto& car = s.car({0, 1, 0});
+    Object& stop = s.trigger("Stop", {0, 1, 150}, 3);
+    float at_entry = -1;
+    std::vector<std::string> seen;
+    stop.add_component<test_support::ContactLog>(seen, "stop").react = [&](test_support::ContactLog&, const std::string& what) {
+      if (what == "trigger_enter" && at_entry < 0) at_entry = car.forward_speed() * 3.6f;
+    };
+    EXPECT_EQ(s.play(std::string("drive-to name:Stop 40") + kmh + "\n"), 0) << s.errors;
+    if (*kmh) EXPECT_GT(at_entry, 75) << "through at the speed kept";
+    else EXPECT_LT(at_entry, 30) << "slowed into the stop";
+    EXPECT_LT(std::abs(car.forward_speed()), 1.0f) << "braked to rest after it";
+  }
+  Streets s;
+  s.car({0, 1, 0});
+  s.trigger("Stop", {0, 1, 30}, 3);
+  EXPECT_EQ(s.play("drive-to name:Stop 40 0\n"), 1);
+  EXPECT_NE(s.errors.find("the speed to keep must be positive"), std::string::npos) << s.errors;
+}
+
 TEST(Travel, OnlyTheControlsMoveThePlayer) {
   // A car that doesn't take the player's input goes nowhere: nothing but the axes moved it.
   Streets s;

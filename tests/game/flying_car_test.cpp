@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio.h"
+#include "engine/input.h"
 #include "engine/packages/car_controller.h"
 #include "engine/physics.h"
 #include "game/gameplay/FanRotate.h"
@@ -151,6 +152,26 @@ TEST_F(FlyingCar, TheLandingPadStopsTheFlightAndTheTouchdownGivesTheCarBackFourS
   engine::LogCapture later;
   world.run_seconds(0.5);
   EXPECT_FALSE(later.contains("is working here??"));
+}
+
+TEST_F(FlyingCar, AfterTheTouchdownItDrivesOnItsWheelsWithTheFlightCapsuleStillOn) {
+  airborne();
+  onto("LandingPad", 10);
+  engine::LogCapture log;
+  for (int i = 0; i < 600 && !log.contains("is working here??"); ++i) world.step_frame();
+  ASSERT_TRUE(log.contains("is working here??"));
+  world.run_seconds(4.5);
+  ASSERT_TRUE(controller().enabled());
+  EXPECT_TRUE(car().get_component<engine::CapsuleCollider>()->enabled());
+  EXPECT_EQ(controller().wheels_on_ground(), 4) << "on its wheels, not on the capsule";
+
+  const glm::vec3 from = car().position();
+  engine::input().set_axis("Vertical", 1);
+  world.run_seconds(3);
+  engine::input().set_axis("Vertical", 0);
+  EXPECT_GT(glm::distance(from, car().position()), 10) << "drives off";
+  EXPECT_GT(controller().speed, 30);
+  EXPECT_EQ(controller().wheels_on_ground(), 4);
 }
 
 TEST_F(FlyingCar, TheTouchdownCallGoesToFlyInsWhosePickChoosesTheSteps) {

@@ -105,6 +105,11 @@ INSTANTIATE_TEST_SUITE_P(Levels, FailZone,
 TEST_F(Stunts, EachZoneHasItsOwnRetriesAndItsOwnStartPoint) {
   open();
   drive(7);
+  // The course sends both pits back to the run-up; here the second one gets a point of its own.
+  engine::Object& second = world.create_object("SecondJumpPoint", &level());
+  second.set_position({110, 1, 0});
+  second.set_euler_angles({0, 90, 0});
+  nth("Fail", 1).get_component<CarStunt>()->Position.at(0) = engine::Ref<engine::Object>(second);
   const struct {
     int zone;
     const char* start;
