@@ -2,6 +2,7 @@
 
 #include "content/kit.h"
 #include "content/models.h"
+#include "content/scene_events.h"
 #include "engine/packages/character_controller.h"
 #include "engine/packages/vehicle_manager.h"
 #include "game/gameplay/DriveVehicle.h"
@@ -71,8 +72,15 @@ engine::Object& add_character(engine::World& w, glm::vec3 pos, engine::Object* c
 
   auto& walk = me.add_component<engine::ThirdPersonController>();
   if (camera) walk.camera = engine::Ref<engine::Object>(*camera);
-  me.add_component<engine::Animator>().set_controller(character_controller());
+  // The city's character also marks the moment it reaches the door, for the controller's seating.
+  static const engine::AnimatorControllerRef with_events = [] {
+    auto c = std::make_shared<engine::AnimatorController>(*character_controller());
+    c->add_event("Drive Car", 0, "SinInCar");
+    return engine::AnimatorControllerRef(c);
+  }();
+  me.add_component<engine::Animator>().set_controller(with_events);
 
+  me.add_component<SceneEvents>();
   auto& entry = me.add_component<DriveVehicle>();
   entry.characterComponents.myRigidbody = engine::Ref<engine::Rigidbody>(rb);
   entry.characterComponents.myCollider = engine::Ref<engine::Collider>(capsule);

@@ -22,18 +22,20 @@ void add_city_ads(World& w, GameControl& gc, Object& overlay) {
   gc.PausePanel2->add_component<ShowMediumRectangle>();
   gc.ShowPopUpNextMission->add_component<Show_Admob_InterstitialAd>();
 
-  // The ad break: a small countdown at the top and the panel it opens when the interval runs out.
+  // The ad break: a small countdown under the health bar (the top middle is the banner's) and the
+  // panel it opens when the interval runs out, in the free middle like the city's other panels.
   Object& breaker = kit::node(w, "AdTimer", &overlay);
   AdTimer& timer = breaker.add_component<AdTimer>();
-  engine::Text& count = kit::label(w, overlay, "timerText", "", {0.5f, 1}, {0, -24}, {160, 40}, 22);
+  engine::Text& count = kit::label(w, overlay, "timerText", "", {0, 1}, {110, -54}, {180, 20}, 18,
+                                   engine::TextAnchor::middle_left);
   timer.timerText = Ref<engine::Text>(count);
 
-  Object& panel = kit::panel(w, overlay, "panelads", {0.5f, 0.5f}, {0, 0}, {560, 300}, Color{0.05f, 0.05f, 0.1f, 0.92f});
-  kit::label(w, panel, "Text", "AD BREAK", {0.5f, 1}, {0, -60}, {520, 70}, 34);
-  kit::button(w, panel, "ShowAdButton", "WATCH AD", {0.5f, 0}, {-180, 70}, {160, 70}, timer, "ShowAd");
-  kit::button(w, panel, "CloseInappButton", "CLOSE", {0.5f, 0}, {0, 70}, {160, 70}, timer, "CloseInapp", {},
+  Object& panel = kit::panel(w, overlay, "panelads", {0.5f, 0.5f}, {0, 0}, {560, 230}, Color{0.05f, 0.05f, 0.1f, 0.92f});
+  kit::label(w, panel, "Text", "AD BREAK", {0.5f, 1}, {0, -50}, {520, 60}, 34);
+  kit::button(w, panel, "ShowAdButton", "WATCH AD", {0.5f, 0}, {-180, 55}, {160, 64}, timer, "ShowAd");
+  kit::button(w, panel, "CloseInappButton", "CLOSE", {0.5f, 0}, {0, 55}, {160, 64}, timer, "CloseInapp", {},
               rgb(150, 60, 60));
-  kit::button(w, panel, "ResetTimerButton", "RESET", {0.5f, 0}, {180, 70}, {160, 70}, timer, "ResetTimer", {},
+  kit::button(w, panel, "ResetTimerButton", "RESET", {0.5f, 0}, {180, 55}, {160, 64}, timer, "ResetTimer", {},
               rgb(90, 90, 90));
   panel.set_active(false);
   timer.panelads = Ref<Object>(panel);

@@ -6,11 +6,14 @@
 
 #include "content/character.h"
 #include "content/city_ads.h"
+#include "content/city_bikes.h"
 #include "content/city_props.h"
 #include "content/kit.h"
 #include "content/menu_services.h"
 #include "content/models.h"
 #include "content/paid_flight.h"
+#include "content/scene_events.h"
+#include "engine/animator.h"
 #include "engine/audio.h"
 #include "engine/packages/chase_camera.h"
 #include "engine/packages/follow_camera.h"
@@ -21,6 +24,7 @@
 #include "game/gameplay/FanRotate.h"
 #include "game/gameplay/GameControl.h"
 #include "game/gameplay/ObjectsPool.h"
+#include "game/gameplay/texttyper.h"
 #include "game/gameplay/TypingText.h"
 #include "game/menus/SkyboxManager.h"
 #include "game/services/RewardedVideoAdz.h"
@@ -39,6 +43,21 @@ using kit::rgb;
 glm::vec3 parking_spot(int n) { return {14.0f, 0.8f, -60.0f + 14.0f * float(n)}; }
 const glm::vec3 reset_pose{7, 0.1f, -75};
 const glm::vec3 autopilot_target{40, 0.1f, -80};
+
+// The city's one-shot clips, by their place in the controller's list (6 and 7 are get-in and out).
+constexpr int clip_repair = 1, clip_reset = 2, clip_phone = 3, clip_parts = 4;
+const char* const clip_names[8] = {"horn", "repair", "reset", "phone", "parts", "pause", "get in", "get out"};
+
+// The craft's climb and dive slide in half a second after its controls show.
+engine::AnimatorControllerRef craft_controls_intro() {
+  static engine::AnimatorControllerRef shared = [] {
+    auto c = std::make_shared<engine::AnimatorController>("CraftControl");
+    c->add_state("SlideIn", 0.5f, false);
+    c->add_event("SlideIn", 1, "ActiveCraftControl");
+    return engine::AnimatorControllerRef(c);
+  }();
+  return shared;
+}
 
 void build_streets(World& w, Object& env) {
   Object& ground = kit::node(w, "Ground", &env);
@@ -79,18 +98,29 @@ void build_streets(World& w, Object& env) {
              rgb(200, 200, 205), false);
 }
 
+// The three objective bars share one place below the top banner, narrow enough to leave the
+// right-hand column free on a 4:3 screen and low enough to clear the panels on 19.5:9; only the one
+// typing shows.
 engine::Object& dialogue_bar(World& w, Object& hud, const std::string& name) {
-  Object& bar = kit::panel(w, hud, name, {0.5f, 1}, {0, -70}, {900, 100}, Color{0, 0, 0, 0.7f});
+  Object& bar = kit::panel(w, hud, name, {0.5f, 1}, {0, -164}, {640, 84}, Color{0, 0, 0, 0.7f});
   bar.add_component<engine::AudioSource>();
   auto& typing = bar.add_component<TypingText>();
   typing._AudioClip = engine::make_clip("type click", 0.05f);
   typing.DlgBar = Ref<Object>(bar);
-  typing.DlgBar_Text = Ref<engine::Text>(kit::label(w, bar, "Text", "", {0.5f, 0.5f}, {-40, 0}, {780, 90}, 24,
+  typing.DlgBar_Text = Ref<engine::Text>(kit::label(w, bar, "Text", "", {0.5f, 0.5f}, {-45, 0}, {520, 80}, 22,
                                                      engine::TextAnchor::middle_left));
   typing.okButton = Ref<Object>(
       kit::button(w, bar, "OK", "OK", {1, 0.5f}, {-55, 0}, {80, 60}, typing, "HideObjectivePanel"));
   bar.set_active(false);
   return bar;
+}
+
+engine::Object& add_axis_pad(World& w, Object& canvas, const std::string& name, const std::string& axis, float value,
+                             glm::vec2 anchor, glm::vec2 pos) {
+  Object& pad = kit::panel(w, canvas, name, anchor, pos, {110, 110}, Color{1, 1, 1, 0.35f});
+  pad.add_component<engine::AxisPad>(axis, value);
+  kit::label(w, pad, "Caption", name, {0.5f, 0.5f}, {0, 0}, {110, 110});
+  return pad;
 }
 
 engine::Object& camera(World& w, const std::string& name, Object* parent, glm::vec3 pos, glm::vec3 euler, float depth) {
@@ -118,10 +148,7 @@ void build(World& w) {
   gc.Objective = "Walk to the taxi parked across the street and get in.";
   gc.Objective2 = "Pick a vehicle at the kerb and start its mission.";
   // Entries 6 and 7 are played at get-in and get-out; the front end makes each sound like its name.
-  for (int i = 0; i < 8; ++i)
-    gc.AudioClips.push_back(i == 6   ? engine::make_clip("get in", 1.0f)
-                            : i == 7 ? engine::make_clip("get out", 1.0f)
-                                     : engine::make_clip("clip " + std::to_string(i), 0.5f));
+  for (const char* name : clip_names) gc.AudioClips.push_back(engine::make_clip(name, 0.5f));
   gc.ButtonClick.push_back(engine::make_clip("click", 0.05f));
   gc.GameAudioScre = Ref<engine::AudioSource>(w.create_object("GameAudio", &control).add_component<engine::AudioSource>());
   {
@@ -212,13 +239,19 @@ void build(World& w) {
   gc.Map = Ref<Object>(map);
 
   // ---- canvases ----
+  // Laid out for the narrowest screen the game meets (4:3 leaves 1108 x 831 layout units) and the
+  // flattest (19.5:9 leaves 1413 x 652): the health bar top left, the top middle left to the ad
+  // banner (300 x 50 dp, up to 693 x 116 units on 4:3), the objective below it, pause and the
+  // minimap down the right edge, the driving buttons down the left edge, the thumb controls in the
+  // bottom corners and the panels in the free middle.
   Object& hud = kit::canvas(w, "HUD", 1);
-  Object& health = kit::panel(w, hud, "Health", {0, 1}, {130, -30}, {220, 24}, rgb(220, 40, 40));
+  Object& health = kit::panel(w, hud, "Health", {0, 1}, {110, -30}, {180, 24}, rgb(220, 40, 40));
   health.get_component<engine::Image>()->type = engine::ImageType::filled;
   health.get_component<engine::Image>()->fill_method = engine::FillMethod::horizontal;
   gc.Health = health.get_component<engine::Image>();
-  kit::button(w, hud, "PauseButton", "II", {1, 1}, {-40, -40}, {60, 60}, gc, "Pause", 1);
+  // Under the minimap, which the window draws at the right edge from 120 to 300 units down.
   add_screenshot_button(w, hud);
+  hud.find_child("ScreenshotButton")->get_component<engine::RectLayout>()->place({1, 1}, {-65, -340}, {90, 60});
   Object& get_in = kit::button(w, hud, "getInVehicle", "GET IN", {1, 0}, {-120, 200}, {180, 80}, gc, "GetInVehicle");
   get_in.set_active(false);
   gc.getInVehicle = Ref<Object>(get_in);
@@ -226,26 +259,42 @@ void build(World& w) {
                                   "GetInVehicle", {}, rgb(200, 120, 30));
   get_in_ad.set_active(false);
   gc.getInVehicleAd = Ref<Object>(get_in_ad);
-  gc.TypingDlgBar = Ref<Object>(dialogue_bar(w, hud, "TypingDlgBar"));
-  gc.TypingDlgBar2 = Ref<Object>(dialogue_bar(w, hud, "TypingDlgBar2"));
-  gc.TypingDlgBar3 = Ref<Object>(dialogue_bar(w, hud, "TypingDlgBar3"));
+  Object& bar1 = dialogue_bar(w, hud, "TypingDlgBar");
+  Object& bar2 = dialogue_bar(w, hud, "TypingDlgBar2");
+  Object& bar3 = dialogue_bar(w, hud, "TypingDlgBar3");
+  for (Object* bar : {&bar1, &bar2, &bar3})
+    bar->add_component<DialogueBarSlot>().others = {Ref<Object>(bar1), Ref<Object>(bar2), Ref<Object>(bar3)};
+  // The first visit's objective, once read, marks the cut scene as seen.
+  bar1.find_child("OK")->get_component<engine::Button>()->add_listener(Ref<engine::Component>(gc), "SetScenePref");
+  gc.TypingDlgBar = Ref<Object>(bar1);
+  gc.TypingDlgBar2 = Ref<Object>(bar2);
+  gc.TypingDlgBar3 = Ref<Object>(bar3);
+
+  // Each mode's canvas has its own pause in the top-right corner: on foot and in the paid flight
+  // the first panel, at the wheel the second.
+  auto pause_button = [&](Object& canvas, int panel) {
+    kit::button(w, canvas, "PauseButton", "II", {1, 1}, {-40, -40}, {60, 60}, gc, "Pause", panel);
+  };
 
   Object& on_foot = kit::canvas(w, "playercanvas", 2);
+  pause_button(on_foot, 1);
   Object& phone = kit::panel(w, on_foot, "Phone", {0, 0.5f}, {90, 0}, {160, 520}, Color{0.1f, 0.1f, 0.12f, 0.85f});
   auto locked = engine::make_solid_sprite("locked icon", rgb(120, 120, 120));
   for (int n = 0; n < vehicles::count; ++n) {
     Object& icon = kit::button(w, phone, "VehicleIcon" + std::to_string(n), std::to_string(n), {0.5f, 1},
                                {float(n % 2) * 70 - 35, -40 - float(n / 2) * 100}, {60, 60}, gc, "CallNewVehicle", n);
     icon.get_component<engine::Image>()->set_sprite(locked);
+    icon.get_component<engine::Button>()->add_listener(Ref<engine::Component>(gc), "PlayClips", clip_phone);
     gc.MobileLockImages.emplace_back(icon);
   }
-  Object& fly = kit::panel(w, on_foot, "GetFlyButton", {1, 1}, {-140, -40}, {140, 60}, rgb(90, 60, 160));
-  kit::label(w, fly, "Caption", "FLY", {0.5f, 0.5f}, {0, 0}, {140, 60});
+  Object& fly = kit::panel(w, on_foot, "GetFlyButton", {1, 1}, {-135, -40}, {110, 60}, rgb(90, 60, 160));
+  kit::label(w, fly, "Caption", "FLY", {0.5f, 0.5f}, {0, 0}, {110, 60});
   gc.GetFlyButton = Ref<Object>(fly);
   on_foot.set_active(false);
   gc.playercanvas = Ref<Object>(on_foot);
 
   Object& driving = kit::canvas(w, "motr_canvas", 2);
+  pause_button(driving, 2);
   const struct {
     const char* name;
     engine::Pedal pedal;
@@ -257,48 +306,96 @@ void build(World& w) {
     b.add_component<engine::PedalButton>(p.pedal);
     kit::label(w, b, "Caption", p.name, {0.5f, 0.5f}, {0, 0}, {110, 110});
   }
-  kit::button(w, driving, "GetOutButton", "GET OUT", {1, 1}, {-150, -40}, {140, 60}, gc, "GetOutVehicle");
-  kit::button(w, driving, "RepairButton", "REPAIR", {1, 1}, {-300, -40}, {140, 60}, gc, "VehicleRepair");
-  kit::button(w, driving, "ResetButton", "RESET", {1, 1}, {-450, -40}, {140, 60}, gc, "CarReset");
+  const struct {
+    const char* name;
+    const char* caption;
+    const char* operation;
+    int clip;
+  } car_buttons[] = {{"GetOutButton", "GET OUT", "GetOutVehicle", -1},
+                     {"RepairButton", "REPAIR", "VehicleRepair", clip_repair},
+                     {"ResetButton", "RESET", "CarReset", clip_reset},
+                     {"PartsButton", "PARTS", "LoadParts", clip_parts}};
+  float down = -100;
+  for (const auto& b : car_buttons) {
+    Object& o = kit::button(w, driving, b.name, b.caption, {0, 1}, {90, down}, {140, 60}, gc, b.operation);
+    if (b.clip >= 0) o.get_component<engine::Button>()->add_listener(Ref<engine::Component>(gc), "PlayClips", b.clip);
+    down -= 72;
+  }
   driving.set_active(false);
   gc.motr_canvas = Ref<Object>(driving);
 
+  // The craft turns and climbs on the same axes as the keys; climb and dive slide in a moment after
+  // the craft is up.
   Object& craft = kit::canvas(w, "CraftControl", 2);
-  kit::panel(w, craft, "Climb", {1, 0}, {-90, 200}, {110, 110}, Color{1, 1, 1, 0.35f}).set_active(false);
-  kit::panel(w, craft, "Dive", {1, 0}, {-90, 80}, {110, 110}, Color{1, 1, 1, 0.35f}).set_active(false);
+  pause_button(craft, 2);
+  add_axis_pad(w, craft, "Left", "Horizontal", -1, {0, 0}, {90, 90});
+  add_axis_pad(w, craft, "Right", "Horizontal", 1, {0, 0}, {220, 90});
+  add_axis_pad(w, craft, "Climb", "Vertical", 1, {1, 0}, {-90, 220}).set_active(false);
+  add_axis_pad(w, craft, "Dive", "Vertical", -1, {1, 0}, {-90, 90}).set_active(false);
+  craft.add_component<SceneEvents>();
+  craft.add_component<engine::Animator>().set_controller(craft_controls_intro());
   craft.set_active(false);
   gc.CraftControl = Ref<Object>(craft);
+  // The flying car in the air: it climbs by itself, the pads turn it and push it on.
   Object& heli = kit::canvas(w, "Helicontrol", 2);
+  pause_button(heli, 2);
+  add_axis_pad(w, heli, "Left", "Horizontal", -1, {0, 0}, {90, 90});
+  add_axis_pad(w, heli, "Right", "Horizontal", 1, {0, 0}, {220, 90});
+  add_axis_pad(w, heli, "Forward", "Vertical", 1, {1, 0}, {-90, 90});
+  add_axis_pad(w, heli, "Up", "Jump", 1, {1, 0}, {-90, 220});
   heli.set_active(false);
   gc.Helicontrol = Ref<Object>(heli);
   Object& flying = kit::canvas(w, "FylingControl", 2);
+  pause_button(flying, 1);
   flying.set_active(false);
   gc.FylingControl = Ref<Object>(flying);
 
+  // Panels open in the middle, clear of the bar above and the thumb controls below.
   Object& overlay = kit::canvas(w, "Overlays", 10);
-  Object& msg = kit::panel(w, overlay, "ShowMsg", {0.5f, 0.5f}, {0, 0}, {600, 300}, Color{0, 0, 0, 0.8f});
-  kit::label(w, msg, "Text", "A vehicle waits below.", {0.5f, 1}, {0, -60}, {560, 80});
+  Object& msg = kit::panel(w, overlay, "ShowMsg", {0.5f, 0.5f}, {0, 0}, {600, 230}, Color{0, 0, 0, 0.8f});
+  kit::label(w, msg, "Text", "A vehicle waits below.", {0.5f, 1}, {0, -50}, {560, 70});
   msg.set_active(false);
   gc.ShowMsg = Ref<Object>(msg);
-  Object& popup = kit::panel(w, overlay, "ShowPopUpNextMission", {0.5f, 0.5f}, {0, 0}, {600, 320}, Color{0, 0.2f, 0, 0.9f});
-  kit::label(w, popup, "Text", "MISSION COMPLETE", {0.5f, 1}, {0, -70}, {560, 80}, 36);
-  kit::button(w, popup, "NextButton", "NEXT", {0.5f, 0}, {0, 70}, {220, 80}, gc, "Next");
+  Object& popup = kit::panel(w, overlay, "ShowPopUpNextMission", {0.5f, 0.5f}, {0, 0}, {600, 230}, Color{0, 0.2f, 0, 0.9f});
+  kit::label(w, popup, "Text", "MISSION COMPLETE", {0.5f, 1}, {0, -55}, {560, 70}, 36);
+  kit::button(w, popup, "NextButton", "NEXT", {0.5f, 0}, {0, 55}, {220, 70}, gc, "Next");
   popup.set_active(false);
   gc.ShowPopUpNextMission = Ref<Object>(popup);
-  Object& fail = kit::panel(w, overlay, "FailPanel", {0.5f, 0.5f}, {0, 0}, {600, 320}, Color{0.3f, 0, 0, 0.9f});
-  kit::label(w, fail, "Text", "MISSION FAILED", {0.5f, 1}, {0, -70}, {560, 80}, 36);
-  kit::button(w, fail, "RestartButton", "RESTART", {0.5f, 0}, {-130, 70}, {220, 80}, gc, "Restart");
-  kit::button(w, fail, "HomeButton", "HOME", {0.5f, 0}, {130, 70}, {220, 80}, gc, "Home");
+  Object& fail = kit::panel(w, overlay, "FailPanel", {0.5f, 0.5f}, {0, 0}, {600, 230}, Color{0.3f, 0, 0, 0.9f});
+  engine::Text& failed = kit::label(w, fail, "Text", "", {0.5f, 1}, {0, -55}, {560, 70}, 36);
+  kit::button(w, fail, "RestartButton", "RESTART", {0.5f, 0}, {-130, 55}, {220, 70}, gc, "Restart");
+  kit::button(w, fail, "HomeButton", "HOME", {0.5f, 0}, {130, 55}, {220, 70}, gc, "Home");
+  // A failed run types its verdict in real time, paused or not; RESTART waits for it. Nothing hides
+  // the panel but leaving the scene, so the typing always finishes.
+  Object& restart = *fail.find_child("RestartButton");
+  fail.add_component<engine::AudioSource>();
+  auto& typer = fail.add_component<texttyper>();
+  typer.missionbottom = Ref<engine::Text>(failed);
+  typer.Txt = "MISSION FAILED";
+  typer.TxtFx = engine::make_clip("type click", 0.05f);
+  typer.OkBtn = Ref<Object>(restart);
+  typer.speed = 0.01f;  // a letter a frame: under half a second in all
   fail.set_active(false);
   gc.FailPanel = Ref<Object>(fail);
+  // The pause panels stand right of the ad the pause screen shows at the bottom left (300 x 250 dp,
+  // up to 693 units wide on 4:3) and left of the HUD's right-hand column, below the objective.
   for (const char* name : {"PausePanel", "PausePanel2"}) {
-    Object& pause = kit::panel(w, overlay, name, {0.5f, 0.5f}, {0, 0}, {600, 360}, Color{0, 0, 0, 0.85f});
-    kit::label(w, pause, "Text", "PAUSED", {0.5f, 1}, {0, -60}, {560, 80}, 36);
-    kit::button(w, pause, "ResumeButton", "RESUME", {0.5f, 0.5f}, {0, 0}, {220, 70}, gc, "Resume");
-    kit::button(w, pause, "RestartButton", "RESTART", {0.5f, 0}, {-130, 60}, {220, 70}, gc, "Restart");
-    kit::button(w, pause, "HomeButton", "HOME", {0.5f, 0}, {130, 60}, {220, 70}, gc, "Home");
+    const bool driving_panel = std::string(name) == "PausePanel2";
+    Object& pause = kit::panel(w, overlay, name, {1, 0.5f}, {-317, 0}, {184, 230},
+                               driving_panel ? Color{0, 0.05f, 0.15f, 0.9f} : Color{0, 0, 0, 0.85f});
+    kit::label(w, pause, "Text", "PAUSED", {0.5f, 1}, {0, -28}, {170, 40}, 28);
+    const struct {
+      const char* name;
+      const char* caption;
+      const char* operation;
+    } choices[] = {{"ResumeButton", "RESUME", "Resume"}, {"RestartButton", "RESTART", "Restart"}, {"HomeButton", "HOME", "Home"}};
+    float y = -80;
+    for (const auto& c : choices) {
+      kit::button(w, pause, c.name, c.caption, {0.5f, 1}, {0, y}, {164, 50}, gc, c.operation);
+      y -= 58;
+    }
     pause.set_active(false);
-    (std::string(name) == "PausePanel" ? gc.PausePanel : gc.PausePanel2) = Ref<Object>(pause);
+    (driving_panel ? gc.PausePanel2 : gc.PausePanel) = Ref<Object>(pause);
   }
   // The in-game ad break and the ad components on the panels.
   add_city_ads(w, gc, overlay);
@@ -308,6 +405,13 @@ void build(World& w) {
 
   // The paid flight: the flying player, its landing spot and its buttons.
   add_paid_flight(w, gc);
+
+  // Every button of the city clicks.
+  w.for_each_object([&](Object& o) {
+    for (auto& b : o.get_components<engine::Button>()) b->add_listener(Ref<engine::Component>(gc), "ClickSound");
+  });
+
+  add_bikes(w, env);
 }
 
 }  // namespace

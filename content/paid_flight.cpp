@@ -6,6 +6,7 @@
 #include "content/models.h"
 #include "engine/animator.h"
 #include "engine/audio.h"
+#include "engine/packages/mobile_controls.h"
 #include "engine/physics.h"
 #include "engine/ui.h"
 #include "game/gameplay/FollowTargetCamera.h"
@@ -13,6 +14,7 @@
 #include "game/gameplay/HeliRotorController.h"
 #include "game/gameplay/HelicopterController.h"
 #include "game/gameplay/Landed.h"
+#include "game/gameplay/SimpleTextTyping.h"
 
 namespace content {
 namespace {
@@ -163,20 +165,34 @@ void add_paid_flight(World& w, GameControl& gc) {
                  {"FlyOnButton", "FLY ON", "Not_Claimed", 0},
                  {"LandButton", "FLY HOME", "LandCheckTrue", 190}};
   for (const auto& c : choices) {
-    Object& b = kit::button(w, msg, c.name, c.caption, {0.5f, 0}, {c.x, 60}, {170, 70}, gc, c.operation);
+    Object& b = kit::button(w, msg, c.name, c.caption, {0.5f, 0}, {c.x, 55}, {170, 64}, gc, c.operation);
     b.get_component<engine::Button>()->add_listener("GameObject.SetActive", [panel = Ref<Object>(msg)] {
       panel->set_active(false);
     });
   }
+  // Each offer types out afresh as the panel opens.
+  engine::Text& offer = *msg.find_child("Text")->get_component<engine::Text>();
+  auto& typing = msg.add_component<SimpleTextTyping>();
+  typing.textUI = Ref<engine::Text>(offer);
+  typing.message = offer.text();
+  typing.typingSource = Ref<engine::AudioSource>(msg.add_component<engine::AudioSource>());
+  typing.typingClip = engine::make_clip("type click", 0.05f);
 
-  // The flight controls: lift, turn and forward feed "Jump", "Horizontal" and "Vertical".
+  // The flight controls: lift, forward and turn hold "Jump", "Vertical" and "Horizontal" while a
+  // thumb is on them, as the space bar, W and A/D do.
   Object& controls = *gc.FylingControl;
   const struct {
     const char* name;
+    const char* axis;
+    float value;
     glm::vec2 anchor, pos;
-  } pads[] = {{"Up", {1, 0}, {-90, 220}}, {"Forward", {1, 0}, {-90, 90}}, {"Left", {0, 0}, {90, 90}}, {"Right", {0, 0}, {220, 90}}};
+  } pads[] = {{"Up", "Jump", 1, {1, 0}, {-90, 220}},
+              {"Forward", "Vertical", 1, {1, 0}, {-90, 90}},
+              {"Left", "Horizontal", -1, {0, 0}, {90, 90}},
+              {"Right", "Horizontal", 1, {0, 0}, {220, 90}}};
   for (const auto& p : pads) {
     Object& pad = kit::panel(w, controls, p.name, p.anchor, p.pos, {110, 110}, Color{1, 1, 1, 0.35f});
+    pad.add_component<engine::AxisPad>(p.axis, p.value);
     kit::label(w, pad, "Caption", p.name, {0.5f, 0.5f}, {0, 0}, {110, 110});
   }
 }

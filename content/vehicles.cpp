@@ -1,5 +1,6 @@
 #include "content/vehicles.h"
 
+#include <algorithm>
 #include <string>
 
 #include "content/city_props.h"
@@ -167,7 +168,9 @@ void parked_copy(World& w, Object& root, int n) {
   Object& handle = kit::node(w, "HandleTrigger", &root, {side * (half + 0.9f), -m.size.y * 0.5f + 0.9f, front},
                              {0, -90 * side, 0});
   handle.set_tag("HandleTrigger");
-  kit::trigger(handle, {1.6f, 2.0f, 1.6f});
+  // The zone reaches out from the door and along the side, so a player walking up to the door is
+  // in it before they get there; the handle itself stays where the character opens the door.
+  kit::trigger(handle, {std::max(4.0f, m.size.z * 0.7f), 2.2f, 3.2f}, {0, 0.1f, -0.9f});
   Object& door = kit::node(w, "Door", &root, {side * (half + 0.05f), 0.1f, front + 0.6f});
   kit::draw(door, engine::Renderer::Shape::box, {0.1f, m.size.y * 0.6f, 1.2f}, rgb(30, 30, 30)).offset = {0, 0, -0.6f};
   Object& seat = kit::node(w, "SitPoint", &root, {-half + 0.5f, -m.size.y * 0.5f + 0.4f, front});

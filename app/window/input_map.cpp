@@ -215,8 +215,20 @@ void InputMap::begin_frame(engine::World& world) {
   float pad_h = dead_zone(pad_[SDL_CONTROLLER_AXIS_LEFTX]);
   float pad_v = -dead_zone(pad_[SDL_CONTROLLER_AXIS_LEFTY]) + pad_[SDL_CONTROLLER_AXIS_TRIGGERRIGHT] -
                 pad_[SDL_CONTROLLER_AXIS_TRIGGERLEFT];
-  write_axis("Horizontal", clamp1(kb_h + joystick_.knob.x + pad_h));
-  write_axis("Vertical", clamp1(kb_v + joystick_.knob.y + pad_v));
+  // Touch pads held down add to the keys and sticks of their axis.
+  float pads_h = 0, pads_v = 0, pads_jump = 0;
+  for (auto& ref : world.find_objects_of_type<engine::AxisPad>())
+    if (const engine::AxisPad* pad = ref.try_get()) {
+      if (pad->axis == "Horizontal") pads_h += pad->held();
+      else if (pad->axis == "Vertical") pads_v += pad->held();
+      else if (pad->axis == "Jump") pads_jump += pad->held();
+    }
+  write_axis("Horizontal", clamp1(kb_h + joystick_.knob.x + pad_h + pads_h));
+  write_axis("Vertical", clamp1(kb_v + joystick_.knob.y + pad_v + pads_v));
+  // "Jump" is a button to the walker and an axis to the helicopter's lift: both come from here,
+  // from the same space bar, pad button and lift pad.
+  const bool jump = held(SDL_SCANCODE_SPACE, SDL_SCANCODE_SPACE) || pad_jump_;
+  write_axis("Jump", clamp1(float(jump) + pads_jump));
   write_axis("Mouse X", look_delta_.x * look_per_pixel + dead_zone(pad_[SDL_CONTROLLER_AXIS_RIGHTX]));
   write_axis("Mouse Y", look_delta_.y * look_per_pixel - dead_zone(pad_[SDL_CONTROLLER_AXIS_RIGHTY]));
   look_delta_ = {0, 0};
@@ -309,6 +321,12 @@ void InputMap::pointer_down(engine::World& world, std::int64_t channel, glm::vec
     pedal->press();
     return;
   }
+  if (auto pad = control_at<engine::AxisPad>(world, pos); !pad.empty()) {
+    p.role = Role::pad;
+    p.pad = pad;
+    pad->press();
+    return;
+  }
   if (auto wheel = control_at<engine::SteeringWheel>(world, pos); !wheel.empty()) {
     p.role = Role::wheel;
     p.wheel = wheel;
@@ -391,7 +409,24 @@ void InputMap::pointer_move(engine::World& world, std::int64_t channel, glm::vec
       if (engine::PedalButton* b = now.try_get()) b->press();
     }
   }
+  if (p.role == Role::pad) {
+    auto now = control_at<engine::AxisPad>(world, pos);
+    if (now != p.pad) {
+      release_pad(channel);
+      p.pad = now;
+      if (engine::AxisPad* b = now.try_get()) b->press();
+    }
+  }
   drag(p, pos);
+}
+
+void InputMap::release_pad(std::int64_t channel) {
+  Pointer& p = pointers_[channel];
+  engine::AxisPad* pad = p.pad.try_get();
+  if (!pad) return;
+  for (const auto& [ch, other] : pointers_)
+    if (ch != channel && other.pad == p.pad) return;
+  pad->release();
 }
 
 void InputMap::release_pedal(std::int64_t channel) {
@@ -421,6 +456,7 @@ void InputMap::pointer_up(engine::World& world, std::int64_t channel, glm::vec2 
         if (engine::Button* b = p.button.try_get(); b && engine::ui().button_at(pos) == p.button) b->click();
       break;
     case Role::pedal: release_pedal(channel); break;
+    case Role::pad: release_pad(channel); break;
     case Role::wheel:
       if (engine::SteeringWheel* w = p.wheel.try_get()) w->let_go();
       break;
@@ -443,7 +479,7 @@ void InputMap::key(int scancode, bool down) {
   if (down) keys_.insert(scancode);
   else keys_.erase(scancode);
   switch (scancode) {
-    case SDL_SCANCODE_SPACE: engine::input().set_button("Jump", down); break;
+    case SDL_SCANCODE_SPACE: engine::input().set_button("Jump", down || pad_jump_); break;
     case SDL_SCANCODE_ESCAPE:
       if (!down) break;
       if (sdk::Services* s = sdk::services(); s && s->presenter().showing()) s->presenter().close();
@@ -459,7 +495,10 @@ void InputMap::key(int scancode, bool down) {
 
 void InputMap::pad_button(int button, bool down) {
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: engine::input().set_button("Jump", down); break;
+    case SDL_CONTROLLER_BUTTON_A:
+      pad_jump_ = down;
+      engine::input().set_button("Jump", down || keys_.count(SDL_SCANCODE_SPACE));
+      break;
     case SDL_CONTROLLER_BUTTON_START:
     case SDL_CONTROLLER_BUTTON_BACK:
       if (down) {

@@ -20,6 +20,7 @@ namespace engine {
 class World;
 class Button;
 class PedalButton;
+class AxisPad;
 class Slider;
 class ScrollView;
 class SteeringWheel;
@@ -61,13 +62,14 @@ class InputMap {
     int button = 0;  // mouse button, key scancode, pad button or axis
     float value = 0;
   };
-  enum class Role { none, ad, ui, pedal, wheel, slider, scroll, joystick, look };
+  enum class Role { none, ad, ui, pedal, pad, wheel, slider, scroll, joystick, look };
   struct Pointer {
     glm::vec2 pos{0};
     bool primary = false;
     Role role = Role::none;
     engine::Ref<engine::Button> button;
     engine::Ref<engine::PedalButton> pedal;
+    engine::Ref<engine::AxisPad> pad;
     engine::Ref<engine::SteeringWheel> wheel;
     engine::Ref<engine::Slider> slider;
     engine::Ref<engine::ScrollView> scroll;
@@ -83,11 +85,13 @@ class InputMap {
   void pad_button(int button, bool down);
   void write_axis(const std::string& name, float value);
   void release_pedal(std::int64_t channel);
+  void release_pad(std::int64_t channel);
   bool held(SDL_Scancode a, SDL_Scancode b) const { return keys_.count(a) || keys_.count(b); }
 
   std::vector<Event> queue_;
   std::map<std::int64_t, Pointer> pointers_;
   std::set<int> keys_;
+  bool pad_jump_ = false;  // the gamepad's A, which also lifts
   std::map<std::string, float> written_;
   std::map<int, SDL_GameController*> pads_;
   float pad_[SDL_CONTROLLER_AXIS_MAX] = {};

@@ -21,11 +21,7 @@ float overlay_scale(int width, int height) {
   return std::exp2((lw + lh) * 0.5f);
 }
 
-engine::Rect minimap_rect(int width, int height) {
-  float s = overlay_scale(width, height);
-  float size = 180 * s;
-  return {float(width) - 20 * s - size, float(height) - 120 * s - size, size, size};
-}
+engine::Rect minimap_rect(int width, int height) { return engine::minimap_screen_rect(width, height); }
 
 const engine::Minimap* shown_minimap(engine::World& world) {
   for (auto& ref : world.find_objects_of_type<engine::Minimap>())

@@ -22,8 +22,10 @@ class ThirdPersonController : public Behaviour<ThirdPersonController> {
   std::string horizontal_axis = "Horizontal";
   std::string vertical_axis = "Vertical";
 
-  /// Where the stick's axes (x right, y forward) walk in the world, at the camera's heading now.
-  /// Every way of walking goes through this pair; change the feel of walking here.
+  /// Where the stick's axes (x right, y forward) walk in the world. Every way of walking goes
+  /// through this pair; change the feel of walking here. The axes are read against the camera's
+  /// heading as it was when the input began or last changed direction, so the camera easing round
+  /// behind the character does not turn the meaning of a key that is still held.
   glm::vec3 walk_direction(glm::vec2 axes) const;
   /// The inverse: the axes that walk along a world direction (its horizontal part) at full speed.
   glm::vec2 axes_towards(glm::vec3 direction) const;
@@ -31,13 +33,23 @@ class ThirdPersonController : public Behaviour<ThirdPersonController> {
   /// Horizontal speed asked for in the last step (for animation).
   float current_speed() const { return speed_; }
 
+  /// The heading, in degrees about the vertical, the axes are read against now.
+  float input_heading() const;
+  /// A change of input direction wider than this reads the camera's heading afresh.
+  static constexpr float relatch_degrees = 30;
+
   void awake() override;
   void fixed_update() override;
   void on_disable() override;
 
  private:
-  float heading() const;
+  float camera_heading() const;
+  void follow_input(glm::vec2 axes);
+
   float speed_ = 0;
+  bool latched_ = false;
+  float heading_ = 0;
+  glm::vec2 latched_axes_{0, 0};
 };
 
 }  // namespace engine

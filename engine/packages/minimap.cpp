@@ -1,10 +1,18 @@
 #include "engine/packages/minimap.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/object.h"
 
 namespace engine {
+
+Rect minimap_screen_rect(int width, int height) {
+  // As a canvas laid out for 1280 x 720, matching width and height halfway.
+  const float s = std::exp2((std::log2(float(width) / 1280.0f) + std::log2(float(height) / 720.0f)) * 0.5f);
+  const float size = 180 * s;
+  return {float(width) - 20 * s - size, float(height) - 120 * s - size, size, size};
+}
 
 void Minimap::add_highlighted_item(MinimapItem& item) {
   Ref<MinimapItem> ref(item);

@@ -7,6 +7,7 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/rendering.h"
 
 namespace engine {
 
@@ -42,5 +43,10 @@ class Minimap : public Behaviour<Minimap> {
   Ref<Object> player_;
   std::vector<Ref<MinimapItem>> items_;
 };
+
+/// Where a front end draws the minimap on a screen of `width` x `height` pixels: a square in the
+/// top-right corner under the pause button, sized as a 1280 x 720 canvas would size it. The HUD is
+/// laid out around it.
+Rect minimap_screen_rect(int width, int height);
 
 }  // namespace engine

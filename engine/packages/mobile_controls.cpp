@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/input.h"
 #include "engine/packages/vehicle_manager.h"
 #include "engine/world.h"
 
@@ -13,6 +14,25 @@ void PedalButton::register_operations(Operations<PedalButton>& ops) {
 }
 
 void PedalButton::awake() { vehicle_manager().add_pedal_button(*this); }
+
+void AxisPad::register_operations(Operations<AxisPad>& ops) {
+  ops.add("press", &AxisPad::press);
+  ops.add("release", &AxisPad::release);
+}
+
+void AxisPad::press() {
+  pressed = true;
+  input().set_axis(axis, value);
+}
+
+void AxisPad::release() {
+  if (!pressed) return;
+  pressed = false;
+  input().set_axis(axis, 0);
+}
+
+// A pad hidden under the thumb (the flight ends, the canvas goes) lets its axis go.
+void AxisPad::on_disable() { release(); }
 
 void SteeringWheel::hold(float v) {
   value = std::clamp(v, -1.0f, 1.0f);

@@ -129,6 +129,69 @@ TEST(ThirdPerson, WalksFromTheAxesOnlyWhileEnabled) {
   EXPECT_LT(glm::distance(p.position(), at), 0.05f);
 }
 
+// A held key keeps the direction it was pressed in while the camera swings round; a new key, or a
+// turn of the stick wider than the relatch angle, reads the camera afresh. The autopilot's inverse
+// gives back the axes of a direction.
+TEST(ThirdPerson, AHeldKeyKeepsItsMeaningWhileTheCameraSwings) {
+  City c;
+  Object& p = c.walker({0, 1, 0});
+  Object& cam = c.world.create_object("Camera");
+  auto& walk = *p.get_component<engine::ThirdPersonController>();
+  walk.camera = engine::Ref<Object>(cam);
+  c.steps(10);
+  engine::input().set_axis("Horizontal", 1);  // right, with the camera looking north: east
+  c.steps(5);
+  cam.set_euler_angles({0, 90, 0});  // the camera eases round behind the character, now facing east
+  c.steps(50);
+  EXPECT_GT(p.position().x, 3) << "still east";
+  EXPECT_LT(std::abs(p.position().z), 0.3f) << "not bent south by the swing";
+  EXPECT_NEAR(walk.input_heading(), 0, 1e-3f);
+
+  engine::input().set_axis("Vertical", 1);  // right and forward: 45 degrees, a new direction
+  c.steps(1);
+  EXPECT_NEAR(walk.input_heading(), 90, 1e-3f) << "a new direction reads the camera as it is";
+  engine::input().set_axis("Horizontal", 0);
+  engine::input().set_axis("Vertical", 0);
+  c.steps(1);
+  engine::input().set_axis("Vertical", 1);
+  c.steps(1);
+  EXPECT_NEAR(walk.input_heading(), 90, 1e-3f);
+  const glm::vec3 east = walk.walk_direction({0, 1});
+  EXPECT_NEAR(east.x, 1, 1e-4f);
+  EXPECT_NEAR(east.z, 0, 1e-4f);
+
+  const struct {
+    glm::vec3 dir;
+  } cases[] = {{{1, 0, 0}}, {{0, 0, -1}}, {{0.6f, 0, 0.8f}}, {{-3, 0.5f, 4}}};
+  for (const auto& k : cases) {
+    glm::vec2 axes = walk.axes_towards(k.dir);
+    glm::vec3 back = walk.walk_direction(axes);
+    glm::vec3 want = glm::normalize(glm::vec3(k.dir.x, 0, k.dir.z));  // at full speed
+    EXPECT_LT(glm::distance(back, want), 1e-4f) << k.dir.x << "," << k.dir.z;
+  }
+  engine::input().set_axis("Vertical", 0);
+}
+
+// A pad holds its axis while pressed and lets go when released or hidden under the thumb.
+TEST(AxisPad, HoldsItsAxisWhilePressedAndLetsGoWhenHidden) {
+  City c;
+  Object& o = c.world.create_object("Up");
+  auto& pad = o.add_component<engine::AxisPad>("Jump", 1.0f);
+  EXPECT_TRUE(pad.call("press"));
+  EXPECT_EQ(engine::input().axis("Jump"), 1);
+  EXPECT_EQ(pad.held(), 1);
+  o.set_active(false);
+  EXPECT_EQ(engine::input().axis("Jump"), 0) << "hidden, it lets go";
+  EXPECT_FALSE(pad.pressed);
+  o.set_active(true);
+  pad.press();
+  engine::input().set_axis("Jump", 0.5f);  // something else took the axis meanwhile
+  pad.release();
+  EXPECT_EQ(engine::input().axis("Jump"), 0);
+  pad.release();
+  EXPECT_EQ(engine::input().axis("Jump"), 0);
+}
+
 // ---- traffic --------------------------------------------------------------------------------------
 
 TEST(Traffic, DrivesAFewCarsAroundThePlayerAndLetsOneGo) {

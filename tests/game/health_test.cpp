@@ -205,8 +205,8 @@ TEST_P(LeaveScene, FromAPausedDriveTheSceneLoadsRunningAndTheCarIsLetGo) {
   drive();
   gc().Healthy();
   const engine::Ref<GameControl> before = GameControl::manager.get();
-  press("GameControl.Pause", "1");
-  press(GetParam().op);  // on the pause panel
+  press("GameControl.Pause", "2");  // the driving canvas's pause
+  press(GetParam().op);              // on the pause panel
   world.step_frame();
   EXPECT_EQ(world.active_scene().name, GetParam().scene);
   EXPECT_EQ(world.time().scale, 1);
