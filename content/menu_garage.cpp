@@ -5,6 +5,7 @@
 
 #include "content/menu_common.h"
 #include "content/menu_scenes.h"
+#include "content/models.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "game/menus/LoadingManager.h"
@@ -35,9 +36,14 @@ const std::vector<Car>& cars() {
   return list;
 }
 
-engine::Object& car_model(engine::World& w, Object& root, const Car& c, carselection::VehicleSetting& setting) {
-  Object& body = kit::box(w, c.name, &root, {0, 0.6f, 0}, {2, 0.8f, 4.2f}, c.color, false);
-  kit::box(w, "Cabin", &body, {0, 0.65f, -0.2f}, {1.7f, 0.55f, 2}, rgb(40, 50, 70), false);
+engine::Object& car_model(engine::World& w, Object& root, std::size_t n, const Car& c,
+                          carselection::VehicleSetting& setting) {
+  const glm::vec3 size{2, 0.8f, 4.2f};
+  Object& body = kit::box(w, c.name, &root, {0, 0.6f, 0}, size, c.color, false);
+  // Built like the city's cars: the jeep and the sports car as the game's own, the others as saloons.
+  if (n == 2) dress_vehicle(body, 6, size, c.color);
+  else if (n == 3) dress_vehicle(body, 7, size, c.color);
+  else dress_traffic_car(body, size, c.color);
   for (int side : {-1, 1}) {
     // Hinged at the front edge, so turning the hinge swings the door out.
     Object& hinge = kit::node(w, side < 0 ? "leftDoor" : "rightDoor", &body, {side * 1.02f, 0.1f, 0.6f});
@@ -65,7 +71,7 @@ void build(engine::World& w) {
   for (std::size_t n = 0; n < cars().size(); ++n) {
     const Car& c = cars()[n];
     carselection::VehicleSetting setting;
-    car_model(w, *root, c, setting).set_active(n == 0);
+    car_model(w, *root, n, c, setting).set_active(n == 0);
     garage.vehicleSetting.push_back(setting);
     garage.cost.push_back(c.cost);
     garage.Damage.push_back(c.damage);

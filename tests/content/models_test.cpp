@@ -16,6 +16,7 @@
 #include "engine/packages/car_controller.h"
 #include "engine/physics.h"
 #include "engine/rendering.h"
+#include "game/menus/carselection.h"
 
 namespace {
 
@@ -188,6 +189,30 @@ TEST_F(PersonRig, TheWalkUpToTheDoorStridesAndTheSeatedStatesSitDown) {
   anim->play("Idle");
   world.run_seconds(1);
   EXPECT_NEAR(pose->sitting(), 0, 1e-3f);
+}
+
+TEST(GarageModels, EveryCarOnTheTurntableHasWheelsAndGlassAndNoCollider) {
+  engine::World world;
+  content::register_all(world);
+  world.load_scene_now("Garage");
+  world.run_frames(2);
+  carselection* garage = nullptr;
+  world.for_each_object([&](Object& o) {
+    if (auto g = o.get_component<carselection>(); g.alive()) garage = g.try_get();
+  });
+  ASSERT_TRUE(garage);
+  ASSERT_FALSE(garage->vehicleSetting.empty());
+  for (const auto& setting : garage->vehicleSetting) {
+    Object& car = setting.vehicle.get();
+    int wheels = 0, glass = 0;
+    walk(car, [&](Object& o) {
+      if (!o.get_component<content::WheelVisual>().empty()) ++wheels;
+      if (o.name() == "Glass") ++glass;
+      EXPECT_TRUE(o.get_component<engine::Collider>().empty()) << setting.name << ": " << o.name();
+    });
+    EXPECT_GE(wheels, 4) << setting.name;
+    EXPECT_EQ(glass, 1) << setting.name;
+  }
 }
 
 TEST_F(Models, PeopleInTheCityAndAtTheStopsAreBuiltFromParts) {
