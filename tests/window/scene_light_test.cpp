@@ -15,21 +15,8 @@ using test_support::WindowWorld;
 
 namespace {
 
-class Light : public ::testing::TestWithParam<const char*> {
+class Light : public test_support::LitSceneTest {
  protected:
-  WindowWorld w;
-  engine::Camera* camera = nullptr;
-  engine::Light* sun = nullptr;
-
-  bool start() {
-    if (!w.open(480, 270, GetParam())) return false;
-    engine::Object& cam = w.world.create_object("Camera");
-    cam.set_tag(std::string(engine::Camera::main_tag));
-    camera = &cam.add_component<engine::Camera>();
-    engine::Object& light = w.world.create_object("Sun");
-    sun = &light.add_component<engine::Light>();
-    return true;
-  }
   app::window::SceneRenderer& renderer() { return *w.front->scene_renderer(); }
   engine::Renderer& shape(glm::vec3 at, glm::vec3 size, Color c, engine::Renderer::Shape s = engine::Renderer::Shape::box) {
     engine::Object& o = w.world.create_object("Shape");

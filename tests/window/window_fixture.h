@@ -126,6 +126,25 @@ inline std::string show(const Rgb& c) {
   return "(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) + ")";
 }
 
+/// A window on the given GL kind with a main camera at the origin looking along +z and a sun
+/// shining along +z (onto the faces that look at the camera).
+class LitSceneTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  WindowWorld w;
+  engine::Camera* camera = nullptr;
+  engine::Light* sun = nullptr;
+
+  bool start() {
+    if (!w.open(480, 270, GetParam())) return false;
+    engine::Object& cam = w.world.create_object("Camera");
+    cam.set_tag(std::string(engine::Camera::main_tag));
+    camera = &cam.add_component<engine::Camera>();
+    engine::Object& light = w.world.create_object("Sun");
+    sun = &light.add_component<engine::Light>();
+    return true;
+  }
+};
+
 }  // namespace test_support
 
 #define OPEN_WINDOW_OR_SKIP(w, ...)                                        \

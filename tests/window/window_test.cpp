@@ -211,21 +211,8 @@ TEST(Window, AResizedWindowDrawsAndLaysOutAtItsNewSize) {
 
 // ---- the scene ----------------------------------------------------------------------------------
 
-class Scene : public ::testing::TestWithParam<const char*> {
+class Scene : public test_support::LitSceneTest {
  protected:
-  WindowWorld w;
-  engine::Camera* camera = nullptr;
-  engine::Light* sun = nullptr;
-
-  bool start() {
-    if (!w.open(480, 270, GetParam())) return false;
-    engine::Object& cam = w.world.create_object("Camera");
-    cam.set_tag(std::string(engine::Camera::main_tag));
-    camera = &cam.add_component<engine::Camera>();
-    engine::Object& light = w.world.create_object("Sun");  // shines along +z, onto faces looking at the camera
-    sun = &light.add_component<engine::Light>();
-    return true;
-  }
   engine::Object& box(glm::vec3 at, glm::vec3 size, Color c) {
     engine::Object& o = w.world.create_object("Box");
     o.set_position(at);
