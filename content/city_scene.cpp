@@ -115,9 +115,12 @@ engine::Object& dialogue_bar(World& w, Object& hud, const std::string& name) {
   return bar;
 }
 
+// Dark and see-through, so the white captions read over the bright pavement as over the road.
+constexpr Color touch_pad_color{0.05f, 0.07f, 0.1f, 0.55f};
+
 engine::Object& add_axis_pad(World& w, Object& canvas, const std::string& name, const std::string& axis, float value,
                              glm::vec2 anchor, glm::vec2 pos) {
-  Object& pad = kit::panel(w, canvas, name, anchor, pos, {110, 110}, Color{1, 1, 1, 0.35f});
+  Object& pad = kit::panel(w, canvas, name, anchor, pos, {110, 110}, touch_pad_color);
   pad.add_component<engine::AxisPad>(axis, value);
   kit::label(w, pad, "Caption", name, {0.5f, 0.5f}, {0, 0}, {110, 110});
   return pad;
@@ -302,7 +305,7 @@ void build(World& w) {
   } pedals[] = {{"Left", engine::Pedal::left, {0, 0}, {90, 90}},    {"Right", engine::Pedal::right, {0, 0}, {220, 90}},
                 {"Gas", engine::Pedal::gas, {1, 0}, {-90, 110}},    {"Brake", engine::Pedal::brake, {1, 0}, {-220, 90}}};
   for (const auto& p : pedals) {
-    Object& b = kit::panel(w, driving, p.name, p.anchor, p.pos, {110, 110}, Color{1, 1, 1, 0.35f});
+    Object& b = kit::panel(w, driving, p.name, p.anchor, p.pos, {110, 110}, touch_pad_color);
     b.add_component<engine::PedalButton>(p.pedal);
     kit::label(w, b, "Caption", p.name, {0.5f, 0.5f}, {0, 0}, {110, 110});
   }

@@ -29,12 +29,13 @@ Object& stage(engine::World& w, Object*& vehicle_root, engine::Color floor) {
 engine::Slider& spec_bar(engine::World& w, Object& parent, const std::string& name, const std::string& caption,
                          glm::vec2 pos, engine::Text*& number) {
   kit::label(w, parent, name + "Caption", caption, {0, 1}, pos, {160, 30}, 20, engine::TextAnchor::middle_left);
-  Object& bar = kit::panel(w, parent, name, {0, 1}, pos + glm::vec2(200, 0), {200, 16}, kit::rgb(60, 60, 70));
+  // The bar ends short of its number, so a full bar's knob never covers the figure.
+  Object& bar = kit::panel(w, parent, name, {0, 1}, pos + glm::vec2(190, 0), {170, 16}, kit::rgb(60, 60, 70));
   auto& slider = bar.add_component<engine::Slider>();
   slider.set_range(0, 100);
   slider.set_whole_numbers(true);
   slider.interactable = false;
-  number = &kit::label(w, parent, name + "Text", "0%", {0, 1}, pos + glm::vec2(320, 0), {60, 30}, 20);
+  number = &kit::label(w, parent, name + "Text", "0%", {0, 1}, pos + glm::vec2(315, 0), {60, 30}, 20);
   return slider;
 }
 

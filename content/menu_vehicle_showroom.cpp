@@ -1,5 +1,6 @@
 // The vehicle showroom: one model on the stage at a time, its bars on the left, price, buy and
 // video buttons on the right, paging arrows at the bottom.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,13 @@ void build(engine::World& w) {
     const handling::Figures bars = handling::figures(vehicle++);
     Object& model = kit::box(w, m.name, root, {0, m.size.y / 2, 0}, m.size, m.color, false);
     dress_vehicle(model, int(screen.Cars_Model.size()) + 1, m.size, m.color);
-    model.find_child("Model")->set_local_euler_angles({0, 145, 0});  // its front three-quarters to the camera
+    Object& shown = *model.find_child("Model");
+    shown.set_local_euler_angles({0, 145, 0});  // its front three-quarters to the camera
+    // The bus and the planes are shown smaller, standing on the floor, so they fit the stage
+    // between the bars and the price.
+    const float fit = std::min(1.0f, 4.6f / std::max(m.size.x, m.size.z));
+    shown.set_local_scale(glm::vec3(fit));
+    shown.set_local_position(shown.local_position() - glm::vec3(0, (1 - fit) * m.size.y / 2, 0));
     screen.Cars_Model.push_back(Ref<Object>(model));
     screen.prices.push_back(m.price);
     screen.steeringWheelValues.push_back(bars.steering);

@@ -123,7 +123,7 @@ TEST(RealInput, WalkToTheTaxiByKeysGetInWithEAndDriveOff) {
   keep_shot(w, "3-driving");
   const std::vector<std::uint8_t> before = w.front->last_frame();
 
-  // The driving HUD is on screen: GET OUT in its blue, the gas pedal's pale square.
+  // The driving HUD is on screen: GET OUT in its blue, the gas pedal's square.
   const auto rect_of = [&](const char* name) { return engine::screen_rect(*gc.motr_canvas->find_child(name)); };
   const glm::vec2 get_out = rect_of("GetOutButton").center();
   const Rgb blue{40, 120, 200};
