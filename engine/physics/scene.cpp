@@ -533,6 +533,12 @@ void Scene::post_step() {
     BodyRec& b = *rec;
     if (b.kinematic) continue;
     btRigidBody& r = *b.body;
+    if (!r.isActive()) {
+      if (b.asleep_posed) continue;
+      b.asleep_posed = true;  // the step that put it to sleep still moved it: hand that pose over once
+    } else {
+      b.asleep_posed = false;
+    }
     const btTransform t = r.getWorldTransform() * btTransform(btQuaternion::getIdentity(), to_bt(-b.com));
     if (!finite(t)) {
       // Never hand a broken pose to the scene: put the body back where its object is, at rest.
@@ -544,7 +550,7 @@ void Scene::post_step() {
       r.setAngularVelocity(btVector3(0, 0, 0));
       continue;
     }
-    b.settled_velocity = r.getLinearVelocity();
+    b.settled_velocity = b.asleep_posed ? btVector3(0, 0, 0) : r.getLinearVelocity();
     const btQuaternion q = t.getRotation();
     b.obj->set_pose({to_glm(t.getOrigin()), to_glm(q)});
     b.version = b.obj->transform_version();

@@ -62,6 +62,8 @@ struct BodyRec {
   btVector3 pre_com{0, 0, 0};
   // The velocity the last step ended with: what the body reads between steps.
   btVector3 settled_velocity{0, 0, 0};
+  // Asleep with its pose already handed to the object: nothing moves it until it wakes.
+  bool asleep_posed = false;
 };
 
 struct ColliderRec {

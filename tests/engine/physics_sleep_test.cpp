@@ -33,7 +33,9 @@ TEST(Sleep, ASettledBodySleepsWhereItCameToRestAndStaysThere) {
   ASSERT_TRUE(s.rb().is_sleeping());
   const glm::vec3 at = s.crate->position();
   EXPECT_NEAR(at.y, 0.5f, 0.02f);
+  const auto version = s.crate->transform_version();
   s.steps(100);
+  EXPECT_EQ(s.crate->transform_version(), version) << "nothing rewrites a sleeping body's transform";
   EXPECT_TRUE(s.rb().is_sleeping());
   EXPECT_EQ(s.crate->position(), at) << "a sleeping body doesn't creep";
   EXPECT_EQ(s.rb().velocity(), glm::vec3(0));
