@@ -40,14 +40,8 @@ class Light : public test_support::LitSceneTest {
   Rgb middle() const { return w.pixel(w.width() * 0.5f, w.height() * 0.5f); }
 };
 
-#define START_OR_SKIP()                                                  \
-  do {                                                                   \
-    if (!app::window::display_available()) GTEST_SKIP() << "no display"; \
-    ASSERT_TRUE(start());                                                \
-  } while (0)
-
 TEST_P(Light, TheSunCastsAShadowOnlyWhileTheShadowPassIsOn) {
-  START_OR_SKIP();
+  START_LIT_SCENE_OR_SKIP();
   // Grass, a box floating over its middle, the sun straight above, the camera up and to the side.
   shape({0, 0, 0}, {1, 1, 1}, {0.3f, 0.8f, 0.3f, 1}, engine::Renderer::Shape::plane);
   shape({0, 2, 0}, {1.5f, 0.5f, 1.5f}, {0.8f, 0.2f, 0.2f, 1});
@@ -77,7 +71,7 @@ TEST_P(Light, TheSunCastsAShadowOnlyWhileTheShadowPassIsOn) {
 }
 
 TEST_P(Light, SeeThroughShapesAreBlendedOverTheOpaqueOnesFarthestFirst) {
-  START_OR_SKIP();
+  START_LIT_SCENE_OR_SKIP();
   sun->set_color(Color::white());
   engine::Renderer& wall = shape({0, 0, 12}, {20, 20, 1}, {1, 0, 0, 1});
   // Made first, so scene order alone would draw it before the wall.
@@ -107,7 +101,7 @@ TEST_P(Light, SeeThroughShapesAreBlendedOverTheOpaqueOnesFarthestFirst) {
 }
 
 TEST_P(Light, AnEmissionColourGlowsWithoutAnyLight) {
-  START_OR_SKIP();
+  START_LIT_SCENE_OR_SKIP();
   sun->set_enabled(false);
   engine::render_settings().ambient_light = Color::black();
   engine::render_settings().skybox = engine::make_material("Night", Color::black(), "Skybox");
@@ -124,7 +118,7 @@ TEST_P(Light, AnEmissionColourGlowsWithoutAnyLight) {
 }
 
 TEST_P(Light, ThousandsOfShapesInAFewCallsAndNoneBehindTheCamera) {
-  START_OR_SKIP();
+  START_LIT_SCENE_OR_SKIP();
   auto paint = engine::make_material("Paint", {0.7f, 0.7f, 0.2f, 1});
   for (int i = 0; i < 2000; ++i) {
     engine::Object& o = w.world.create_object("Crate");

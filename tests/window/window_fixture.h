@@ -147,6 +147,13 @@ class LitSceneTest : public ::testing::TestWithParam<const char*> {
 
 }  // namespace test_support
 
+/// Skips a LitSceneTest without a display, else opens its window and scene.
+#define START_LIT_SCENE_OR_SKIP()                                        \
+  do {                                                                   \
+    if (!app::window::display_available()) GTEST_SKIP() << "no display"; \
+    ASSERT_TRUE(start());                                                \
+  } while (0)
+
 #define OPEN_WINDOW_OR_SKIP(w, ...)                                        \
   do {                                                                     \
     if (!app::window::display_available()) GTEST_SKIP() << "no display";   \

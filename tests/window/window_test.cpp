@@ -229,14 +229,8 @@ class Scene : public test_support::LitSceneTest {
   }
 };
 
-#define START_SCENE_OR_SKIP()                                            \
-  do {                                                                   \
-    if (!app::window::display_available()) GTEST_SKIP() << "no display"; \
-    ASSERT_TRUE(start());                                                \
-  } while (0)
-
 TEST_P(Scene, TheSkyIsTheSkyMaterialsColourTimesItsTint) {
-  START_SCENE_OR_SKIP();
+  START_LIT_SCENE_OR_SKIP();
   auto sky = engine::make_material("Sky", Color::from_rgba8(200, 40, 40), "Skybox");
   sky->set_color("_Tint", Color::from_rgba8(128, 128, 128));
   engine::render_settings().skybox = sky;
@@ -250,7 +244,7 @@ TEST_P(Scene, TheSkyIsTheSkyMaterialsColourTimesItsTint) {
 }
 
 TEST_P(Scene, FogTurnsDistantShapesIntoTheFogColour) {
-  START_SCENE_OR_SKIP();
+  START_LIT_SCENE_OR_SKIP();
   box({0, 0, 60}, {20, 20, 1}, {1, 0, 0, 1});
   w.frames(1);
   Rgb clear = middle();
@@ -267,7 +261,7 @@ TEST_P(Scene, FogTurnsDistantShapesIntoTheFogColour) {
 }
 
 TEST_P(Scene, ANarrowerFieldOfViewShowsTheBoxBigger) {
-  START_SCENE_OR_SKIP();
+  START_LIT_SCENE_OR_SKIP();
   box({0, 0, 10}, {2, 2, 1}, {1, 1, 1, 1});
   sun->set_color(Color::white());
   camera->set_field_of_view(90);
@@ -282,7 +276,7 @@ TEST_P(Scene, ANarrowerFieldOfViewShowsTheBoxBigger) {
 }
 
 TEST_P(Scene, TheDirectionalLightLightsTheFacesItShinesOn) {
-  START_SCENE_OR_SKIP();
+  START_LIT_SCENE_OR_SKIP();
   box({0, 0, 5}, {2, 2, 1}, {0.6f, 0.6f, 0.6f, 1});
   w.frames(1);
   Rgb lit = middle();
