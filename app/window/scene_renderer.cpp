@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <tuple>
+#include <chrono>
 #include <cmath>
+#include <ctime>
+#include <tuple>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -409,6 +411,19 @@ void SceneRenderer::set_shadow_size(int texels) {
   shadow_size_ = texels;
 }
 
+void SceneRenderer::mark(PassTime& into) {
+  if (!timing_) return;
+  gl::Finish();
+  const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  const double cpu = double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+  into.wall_ms += wall - mark_wall_;
+  into.cpu_ms += cpu - mark_cpu_;
+  mark_wall_ = wall;
+  mark_cpu_ = cpu;
+}
+
 void SceneRenderer::release_shadow_map() {
   if (shadow_fbo_) gl::DeleteFramebuffers(1, &shadow_fbo_);
   if (shadow_tex_) gl::DeleteTextures(1, &shadow_tex_);
@@ -601,6 +616,7 @@ void SceneRenderer::draw_batches(const std::vector<Batch>& batches, bool texture
     }
     gl::DrawElementsInstanced(GL_TRIANGLES, b.mesh->count, GL_UNSIGNED_INT, nullptr, b.count);
     ++stats_.draw_calls;
+    stats_.triangles += long(b.mesh->count / 3) * b.count;
   }
   gl::BindVertexArray(0);
 }
@@ -671,6 +687,7 @@ void SceneRenderer::draw_shadow_map(const Sun& sun) {
   gl::UseProgram(shadow_program_);
   gl::UniformMatrix4fv(shu_.view_proj, 1, GL_FALSE, glm::value_ptr(sun.view_proj));
   const int before = stats_.draw_calls;
+  const long triangles_before = stats_.triangles;
   // Closed shapes cast with their far sides: the lit sides then never shadow themselves, and half
   // the faces are skipped. Open ones cast with both.
   gl::FrontFace(GL_CW);
@@ -678,6 +695,7 @@ void SceneRenderer::draw_shadow_map(const Sun& sun) {
   draw_batches(shadow_batches_, false);
   gl::CullFace(GL_BACK);
   stats_.shadow_calls = stats_.draw_calls - before;
+  stats_.shadow_triangles = stats_.triangles - triangles_before;
   gl::Disable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -746,6 +764,8 @@ void SceneRenderer::draw_items(const View& v, bool fog, const engine::RenderSett
 
 void SceneRenderer::draw(engine::World& world, int width, int height) {
   stats_ = {};
+  PassTime before;  // what came before the frame: not the renderer's
+  mark(before);
   GLint target = 0;
   gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
   gl::Viewport(0, 0, width, height);
@@ -770,6 +790,7 @@ void SceneRenderer::draw(engine::World& world, int width, int height) {
   batch_opaque(vp, false, opaque_batches_);
   batch_transparent(vp, v.eye, transparent_batches_);
   upload_instances();
+  mark(stats_.times.prepare);
 
   if (stats_.shadow) {
     draw_shadow_map(sun);
@@ -777,10 +798,14 @@ void SceneRenderer::draw(engine::World& world, int width, int height) {
     gl::BindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
     gl::Viewport(0, 0, width, height);
   }
+  mark(stats_.times.shadow);
   draw_items(v, rs.fog, rs, sky, sun);
+  mark(stats_.times.opaque);
   draw_sky(v, sky, sun);
+  mark(stats_.times.sky);
   gl::UseProgram(program_);
   draw_transparent();
+  mark(stats_.times.transparent);
   gl::Disable(GL_CULL_FACE);
   gl::Disable(GL_DEPTH_TEST);
 }
@@ -798,6 +823,8 @@ void SceneRenderer::draw_transparent() {
 
 void SceneRenderer::draw_minimap(engine::World& world, const engine::Minimap& map, const engine::Rect& rect,
                                  float half_extent, int width, int height) {
+  PassTime before;
+  mark(before);
   // The map's object hangs above the player looking down, its up the player's heading.
   const engine::Object& o = map.object();
   const engine::Object* player = map.active_player().try_get();
@@ -839,8 +866,11 @@ void SceneRenderer::draw_minimap(engine::World& world, const engine::Minimap& ma
   gl::Viewport(0, 0, width, height);
   // The frame's figures stay the main view's, plus the minimap's calls.
   const int calls = stats_.draw_calls;
+  const long triangles = stats_.triangles;
   stats_ = main;
   stats_.draw_calls = calls;
+  stats_.triangles = triangles;
+  mark(stats_.times.minimap);
   transparent_order_ = main_order;
 }
 

@@ -41,14 +41,31 @@ View camera_view(const engine::Camera& camera, float aspect);
 /// is); without a sky material, the camera's clear colour.
 engine::Color sky_color(const engine::RenderSettings& settings, const engine::Camera* camera);
 
+/// Where the frame's time went, pass by pass: wall and processor (every thread's) milliseconds,
+/// measured only while pass timing is on (each pass is then waited for, which costs some overlap).
+struct PassTime {
+  double wall_ms = 0, cpu_ms = 0;
+};
+struct PassTimes {
+  PassTime prepare;      ///< gathering, culling, batching and uploading the instances
+  PassTime shadow;       ///< the shadow map
+  PassTime opaque;       ///< the opaque shapes
+  PassTime sky;
+  PassTime transparent;  ///< the blended shapes
+  PassTime minimap;      ///< the minimap's view, all of it
+};
+
 /// Counts of the frame drawn last.
 struct RenderStats {
   int draw_calls = 0;      ///< every draw call: sky, shadow, opaque, transparent, minimap
   int shadow_calls = 0;    ///< of them, the shadow map's
+  long triangles = 0;      ///< triangles sent in all those calls
+  long shadow_triangles = 0;
   int renderers = 0;       ///< visible renderers in the world
   int drawn = 0;           ///< of them, inside the camera's view
   int transparent = 0;     ///< of the drawn, blended ones
   bool shadow = false;     ///< the shadow map was drawn
+  PassTimes times;         ///< with pass timing on
 };
 
 class SceneRenderer {
@@ -73,6 +90,8 @@ class SceneRenderer {
   int shadow_size() const { return shadow_size_; }
 
   const RenderStats& stats() const { return stats_; }
+  /// Waits for each pass to finish and times it into the stats (for the bench: it costs speed).
+  void set_pass_timing(bool on) { timing_ = on; }
   /// The order of the last frame's transparent renderers, as drawn (for tests).
   const std::vector<const engine::Renderer*>& transparent_order() const { return transparent_order_; }
 
@@ -121,6 +140,8 @@ class SceneRenderer {
   void draw_sky(const View& v, engine::Color sky, const Sun& sun);
   const Mesh& capsule(float ratio, bool far);
   void release_shadow_map();
+  /// With pass timing on, waits for the GL and adds the time since the last mark to `into`.
+  void mark(PassTime& into);
 
   TextureCache& textures_;
   GLuint program_ = 0;
@@ -144,6 +165,8 @@ class SceneRenderer {
   float min_flat_radius_ = 0;  ///< in a flat view other than the sun's, smaller shapes are left out
   GLuint shadow_tex_ = 0, shadow_fbo_ = 0;
   RenderStats stats_;
+  bool timing_ = false;
+  double mark_wall_ = 0, mark_cpu_ = 0;
 
   struct {
     GLint view_proj, tex, use_tex, light_dir, light_color, ambient, sky, eye, fog_on, fog_color, fog_density,
