@@ -314,18 +314,22 @@ void main() { o_color = vec4(1.0); }
 )";
 
 // The sky is drawn after the opaque shapes, only where nothing else is (depth still cleared).
+// The view ray is found at the corners and interpolated (it is affine across the screen), so each
+// pixel only normalises it.
 const char* sky_vs = R"(
-out vec2 v_ndc;
+uniform mat4 u_inv_view_proj;
+out vec3 v_ray;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  v_ndc = p;
+  vec4 a = u_inv_view_proj * vec4(p, -1.0, 1.0);
+  vec4 b = u_inv_view_proj * vec4(p, 1.0, 1.0);
+  v_ray = b.xyz / b.w - a.xyz / a.w;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* sky_fs = R"(
-in vec2 v_ndc;
-uniform mat4 u_inv_view_proj;
+in vec3 v_ray;
 uniform vec3 u_zenith;
 uniform vec3 u_horizon;
 uniform vec3 u_ground;
@@ -333,13 +337,18 @@ uniform vec3 u_sun_dir;
 uniform vec3 u_sun_color;
 out vec4 o_color;
 void main() {
-  vec4 a = u_inv_view_proj * vec4(v_ndc, -1.0, 1.0);
-  vec4 b = u_inv_view_proj * vec4(v_ndc, 1.0, 1.0);
-  vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
-  vec3 c = d.y >= 0.0 ? mix(u_horizon, u_zenith, pow(clamp(d.y, 0.0, 1.0), 0.5))
+  vec3 d = normalize(v_ray);
+  vec3 c = d.y >= 0.0 ? mix(u_horizon, u_zenith, sqrt(clamp(d.y, 0.0, 1.0)))
                       : mix(u_horizon, u_ground, clamp(-d.y * 6.0, 0.0, 1.0));
   float toward = max(dot(d, -u_sun_dir), 0.0);
-  c += u_sun_color * (step(0.9995, toward) + 0.25 * pow(toward, 64.0));
+  // The glow around the sun: toward to the 64th power.
+  float glow = toward * toward;
+  glow *= glow;
+  glow *= glow;
+  glow *= glow;
+  glow *= glow;
+  glow *= glow;
+  c += u_sun_color * (step(0.9995, toward) + 0.25 * glow);
   o_color = vec4(c, 1.0);
 }
 )";
@@ -404,7 +413,7 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
   su_ = {sloc("u_inv_view_proj"), sloc("u_zenith"), sloc("u_horizon"), sloc("u_ground"), sloc("u_sun_dir"),
          sloc("u_sun_color")};
   gl::GenVertexArrays(1, &empty_vao_);
-  gl::GenBuffers(1, &instance_vbo_);
+  gl::GenBuffers(GLsizei(instance_vbos_.size()), instance_vbos_.data());
   box_ = upload(box_data());
   sphere_ = upload(capsule_data(1, 24, 16));
   sphere_far_ = upload(capsule_data(1, 10, 6));
@@ -418,7 +427,7 @@ SceneRenderer::~SceneRenderer() {
   for (Mesh* m : {&box_, &sphere_, &sphere_far_, &cylinder_, &cylinder_far_, &quad_, &plane_}) release(*m);
   for (auto& [k, m] : capsules_) release(m);
   release_shadow_map();
-  gl::DeleteBuffers(1, &instance_vbo_);
+  gl::DeleteBuffers(GLsizei(instance_vbos_.size()), instance_vbos_.data());
   gl::DeleteVertexArrays(1, &empty_vao_);
   for (Program& p : programs_)
     if (p.id) gl::DeleteProgram(p.id);
@@ -523,6 +532,12 @@ void SceneRenderer::collect(engine::World& world) {
     item.centre = glm::vec3(model[3]);
     item.radius = unit_radius * std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                                           glm::length(glm::vec3(model[2]))});
+    // Half its extent along each world axis.
+    const glm::vec3 half = 0.5f * (glm::abs(glm::vec3(model[0])) + glm::abs(glm::vec3(model[1])) + glm::abs(glm::vec3(model[2])));
+    item.layer = mesh->count <= 6 || half.y < 0.25f * std::min(half.x, half.z);
+    item.top = item.centre.y + half.y;
+    item.to_unit = glm::transpose(normal);
+    if (!std::isfinite(item.to_unit[0][0] + item.to_unit[1][1] + item.to_unit[2][2])) item.to_unit = glm::mat3(0);
     for (int c = 0; c < 4; ++c) item.data.model[c] = model[c];
     for (int c = 0; c < 3; ++c) item.data.normal[c] = normal[c];
     item.data.color = {color.r, color.g, color.b, color.a};
@@ -554,7 +569,7 @@ void SceneRenderer::batch_opaque(const glm::mat4& view_proj, bool shadow_pass, s
     if (it.data.color.w < 0.999f || (shadow_pass && !it.casts_shadow)) continue;
     if (sphere_outside(planes, it.centre, it.radius)) continue;
     const bool flat = it.mesh->count <= 6;
-    float distance = glm::length(it.centre - eye);
+    const float distance = glm::length(it.centre - eye);
     const Mesh* mesh = it.far_mesh;
     if (perspective) {
       // Its radius on a screen one unit high: a shape smaller than a pixel or so is left out,
@@ -565,14 +580,21 @@ void SceneRenderer::batch_opaque(const glm::mat4& view_proj, bool shadow_pass, s
     } else if (shadow_pass ? it.radius < shadow_min_radius_ : it.radius < min_flat_radius_) {
       continue;  // smaller than the shadow map's texels, or than the minimap's pixels
     }
-    // Nearest first, and of the flat ones the highest first (a road over the grass), so that
-    // hidden pixels fail the depth test instead of being shaded twice.
-    kept.push_back({&it, mesh, flat ? -it.centre.y : distance, shadow_pass ? 0 : shadowing(it)});
+    // Nearest first (by the nearest point of its box: a big wall's middle can be far off while
+    // its face is close), and of the layers on the ground the highest first (a marking over the
+    // road over the grass), so that hidden pixels fail the depth test instead of being shaded twice.
+    float order = -it.top;
+    if (!it.layer) {
+      const glm::vec3 inside = glm::clamp(it.to_unit * (eye - it.centre), glm::vec3(-0.5f), glm::vec3(0.5f));
+      const glm::mat3 m(glm::vec3(it.data.model[0]), glm::vec3(it.data.model[1]), glm::vec3(it.data.model[2]));
+      order = glm::length(it.centre + m * inside - eye);
+    }
+    kept.push_back({&it, mesh, order, shadow_pass ? 0 : shadowing(it)});
   }
-  // One batch per mesh, texture and sidedness; the ground's big flat shapes last, so that what
-  // stands on them hides their pixels before they are shaded.
+  // One batch per mesh, texture, sidedness and shadowing; the layers on the ground last, so that
+  // what stands on them hides their pixels before they are shaded.
   auto key = [](const Pick& p) {
-    return std::make_tuple(p.mesh->count <= 6, p.mesh, p.item->texture, p.item->two_sided, p.shadowing);
+    return std::make_tuple(p.item->layer, p.mesh, p.item->texture, p.item->two_sided, p.shadowing);
   };
   std::sort(kept.begin(), kept.end(), [&](const Pick& a, const Pick& b) {
     auto ka = key(a), kb = key(b);
@@ -614,11 +636,15 @@ void SceneRenderer::batch_transparent(const glm::mat4& view_proj, const glm::vec
 }
 
 void SceneRenderer::upload_instances() {
+  instance_turn_ = (instance_turn_ + 1) % instance_buffers;
+  instance_vbo_ = instance_vbos_[instance_turn_];
+  std::size_t& capacity = instance_capacity_[instance_turn_];
   gl::BindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
   const std::size_t need = std::max<std::size_t>(staging_.size(), 1);
-  // A fresh store each time, so the driver need not wait for the frame that still reads the last.
-  instance_capacity_ = std::max(need, instance_capacity_);
-  gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(instance_capacity_ * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+  if (need > capacity) {
+    capacity = std::max(need, capacity * 3 / 2);
+    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+  }
   if (!staging_.empty())
     gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(staging_.size() * sizeof(Instance)), staging_.data());
 }

@@ -112,6 +112,9 @@ class SceneRenderer {
     bool casts_shadow;
     glm::vec3 centre;
     float radius;
+    bool layer;        ///< a plane, a quad or a slab lying flat (a road, a pavement, a marking)
+    float top;         ///< the height of its upper side
+    glm::mat3 to_unit; ///< world offsets from the centre into its unit shape's box
     Instance data;
     const engine::Renderer* renderer;
   };
@@ -179,8 +182,14 @@ class SceneRenderer {
   GLuint shadow_program_ = 0;
   GLuint sky_program_ = 0;
   GLuint empty_vao_ = 0;
-  GLuint instance_vbo_ = 0;
-  std::size_t instance_capacity_ = 0;
+  /// The instance buffers, taken in turn: each upload writes one the frames in flight no longer
+  /// read, into the store it already has (a fresh store every upload costs the driver an
+  /// allocation and its page faults).
+  static constexpr std::size_t instance_buffers = 4;
+  std::array<GLuint, instance_buffers> instance_vbos_{};
+  std::array<std::size_t, instance_buffers> instance_capacity_{};
+  std::size_t instance_turn_ = 0;
+  GLuint instance_vbo_ = 0;  ///< the one holding the batches being drawn
   Mesh box_, sphere_, sphere_far_, cylinder_, cylinder_far_, quad_, plane_;
   std::map<int, Mesh> capsules_;
   std::vector<Item> items_;
