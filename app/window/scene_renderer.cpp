@@ -376,6 +376,12 @@ constexpr float shadow_half_extent = 60;
 // Half the diagonal of the unit box: every unit shape fits in that sphere.
 constexpr float unit_radius = 0.8661f;
 
+// Slices and stacks of the round meshes, far to full detail.
+constexpr int detail_slices[3] = {10, 16, 24}, detail_stacks[3] = {6, 10, 16};
+// A round shape gets the next finer mesh once its outline's radius on the screen passes these
+// pixels: its facets then stay within about 0.4 of a pixel of the true circle.
+constexpr float mid_from_pixels = 8, full_from_pixels = 21;
+
 }  // namespace
 
 View camera_view(const engine::Camera& camera, float aspect) {
@@ -415,16 +421,19 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
   gl::GenVertexArrays(1, &empty_vao_);
   gl::GenBuffers(GLsizei(instance_vbos_.size()), instance_vbos_.data());
   box_ = upload(box_data());
-  sphere_ = upload(capsule_data(1, 24, 16));
-  sphere_far_ = upload(capsule_data(1, 10, 6));
-  cylinder_ = upload(cylinder_data(24));
-  cylinder_far_ = upload(cylinder_data(10));
+  sphere_ = upload(capsule_data(1, detail_slices[2], detail_stacks[2]));
+  sphere_mid_ = upload(capsule_data(1, detail_slices[1], detail_stacks[1]));
+  sphere_far_ = upload(capsule_data(1, detail_slices[0], detail_stacks[0]));
+  cylinder_ = upload(cylinder_data(detail_slices[2]));
+  cylinder_mid_ = upload(cylinder_data(detail_slices[1]));
+  cylinder_far_ = upload(cylinder_data(detail_slices[0]));
   quad_ = upload(flat_data(false));
   plane_ = upload(flat_data(true));
 }
 
 SceneRenderer::~SceneRenderer() {
-  for (Mesh* m : {&box_, &sphere_, &sphere_far_, &cylinder_, &cylinder_far_, &quad_, &plane_}) release(*m);
+  for (Mesh* m : {&box_, &sphere_, &sphere_mid_, &sphere_far_, &cylinder_, &cylinder_mid_, &cylinder_far_, &quad_, &plane_})
+    release(*m);
   for (auto& [k, m] : capsules_) release(m);
   release_shadow_map();
   gl::DeleteBuffers(GLsizei(instance_vbos_.size()), instance_vbos_.data());
@@ -461,13 +470,13 @@ void SceneRenderer::release_shadow_map() {
   shadow_fbo_ = shadow_tex_ = 0;
 }
 
-const Mesh& SceneRenderer::capsule(float ratio, bool far) {
+const Mesh& SceneRenderer::capsule(float ratio, int detail) {
   // One mesh per tenth of a ratio: round ends however tall the capsule is.
   int key = std::clamp(int(std::lround(ratio * 10)), 10, 200);
-  int id = far ? -key : key;
+  int id = key * 4 + detail;
   auto it = capsules_.find(id);
   if (it == capsules_.end())
-    it = capsules_.emplace(id, upload(far ? capsule_data(float(key) / 10, 10, 6) : capsule_data(float(key) / 10, 24, 16))).first;
+    it = capsules_.emplace(id, upload(capsule_data(float(key) / 10, detail_slices[detail], detail_stacks[detail]))).first;
   return it->second;
 }
 
@@ -485,6 +494,7 @@ void SceneRenderer::collect(engine::World& world) {
     glm::vec3 unit{1, 1, 1};
     const Mesh* mesh = &box_;
     const Mesh* far_mesh = nullptr;
+    const Mesh* mid_mesh = nullptr;
     bool two_sided = false, casts = true;
     const engine::Object& o = r->object();
     glm::mat4 world_m = o.local_to_world();
@@ -492,17 +502,21 @@ void SceneRenderer::collect(engine::World& world) {
       case engine::Renderer::Shape::box: mesh = &box_; break;
       case engine::Renderer::Shape::sphere:
         mesh = &sphere_;
+        mid_mesh = &sphere_mid_;
         far_mesh = &sphere_far_;
         break;
       case engine::Renderer::Shape::cylinder:
         mesh = &cylinder_;
+        mid_mesh = &cylinder_mid_;
         far_mesh = &cylinder_far_;
         break;
       case engine::Renderer::Shape::capsule: {
         glm::vec3 extent = r->size * o.lossy_scale();
         float width = std::max(std::abs(std::max(extent.x, extent.z)), 1e-4f);
-        mesh = &capsule(std::abs(extent.y) / width, false);
-        far_mesh = &capsule(std::abs(extent.y) / width, true);
+        const float ratio = std::abs(extent.y) / width;
+        mesh = &capsule(ratio, 2);
+        mid_mesh = &capsule(ratio, 1);
+        far_mesh = &capsule(ratio, 0);
         break;
       }
       case engine::Renderer::Shape::plane:
@@ -526,12 +540,14 @@ void SceneRenderer::collect(engine::World& world) {
     Item item;
     item.mesh = mesh;
     item.far_mesh = far_mesh ? far_mesh : mesh;
+    item.mid_mesh = mid_mesh ? mid_mesh : mesh;
     item.texture = tex;
     item.two_sided = two_sided;
     item.casts_shadow = casts && color.a >= 0.999f;
     item.centre = glm::vec3(model[3]);
     item.radius = unit_radius * std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                                           glm::length(glm::vec3(model[2]))});
+    item.round_radius = item.radius * (0.5f / unit_radius);
     // Half its extent along each world axis.
     const glm::vec3 half = 0.5f * (glm::abs(glm::vec3(model[0])) + glm::abs(glm::vec3(model[1])) + glm::abs(glm::vec3(model[2])));
     item.layer = mesh->count <= 6 || half.y < 0.25f * std::min(half.x, half.z);
@@ -546,6 +562,13 @@ void SceneRenderer::collect(engine::World& world) {
     items_.push_back(item);
   }
   stats_.renderers = int(items_.size());
+}
+
+const Mesh* SceneRenderer::detail(const Item& it, float half_height, float distance) const {
+  if (half_height <= 0) return it.far_mesh;  // a flat view
+  // A round shape gets as many faces as its outline's size in pixels needs.
+  const float pixels = it.round_radius * half_height / std::max(distance, 1e-3f) * 0.5f * view_height_;
+  return pixels > full_from_pixels ? it.mesh : pixels > mid_from_pixels ? it.mid_mesh : it.far_mesh;
 }
 
 void SceneRenderer::batch_opaque(const glm::mat4& view_proj, bool shadow_pass, std::vector<Batch>& out) {
@@ -570,13 +593,11 @@ void SceneRenderer::batch_opaque(const glm::mat4& view_proj, bool shadow_pass, s
     if (sphere_outside(planes, it.centre, it.radius)) continue;
     const bool flat = it.mesh->count <= 6;
     const float distance = glm::length(it.centre - eye);
-    const Mesh* mesh = it.far_mesh;
+    const Mesh* mesh = detail(it, half_height, distance);
     if (perspective) {
-      // Its radius on a screen one unit high: a shape smaller than a pixel or so is left out,
-      // one smaller than a few dozen pixels gets the coarse mesh.
-      float size = it.radius * half_height / std::max(distance, 1e-3f);
+      // Its radius on a screen one unit high: a shape smaller than a pixel or so is left out.
+      const float size = it.radius * half_height / std::max(distance, 1e-3f);
       if (size < 0.0015f && !flat) continue;
-      if (size > 0.04f) mesh = it.mesh;
     } else if (shadow_pass ? it.radius < shadow_min_radius_ : it.radius < min_flat_radius_) {
       continue;  // smaller than the shadow map's texels, or than the minimap's pixels
     }
@@ -615,6 +636,8 @@ void SceneRenderer::batch_transparent(const glm::mat4& view_proj, const glm::vec
   transparent_order_.clear();
   const auto planes = frustum_planes(view_proj);
   std::vector<std::pair<float, const Item*>> kept;
+  const bool perspective = std::abs(view_proj[2][3]) > 1e-6f;
+  const float half_height = perspective ? std::abs(view_proj[1][1]) : 0;
   for (const Item& it : items_) {
     if (it.data.color.w >= 0.999f || sphere_outside(planes, it.centre, it.radius)) continue;
     kept.push_back({glm::length(it.centre - eye), &it});
@@ -624,11 +647,12 @@ void SceneRenderer::batch_transparent(const glm::mat4& view_proj, const glm::vec
   for (const auto& [d, it] : kept) {
     transparent_order_.push_back(it->renderer);
     const int shading = shadowing(*it);
-    if (!out.empty() && out.back().mesh == it->mesh && out.back().texture == it->texture &&
+    const Mesh* mesh = detail(*it, half_height, d);
+    if (!out.empty() && out.back().mesh == mesh && out.back().texture == it->texture &&
         out.back().two_sided == it->two_sided && out.back().shadowing == shading)
       ++out.back().count;
     else
-      out.push_back({it->mesh, it->texture, it->two_sided, int(staging_.size()), 1, shading});
+      out.push_back({mesh, it->texture, it->two_sided, int(staging_.size()), 1, shading});
     staging_.push_back(it->data);
   }
   stats_.drawn += int(kept.size());
@@ -886,6 +910,7 @@ void SceneRenderer::draw(engine::World& world, int width, int height) {
   if (!cam) return;
   const engine::RenderSettings& rs = engine::render_settings();
   View v = camera_view(*cam, float(width) / float(std::max(height, 1)));
+  view_height_ = float(std::max(height, 1));
   engine::Color sky = sky_color(rs, cam);
   collect(world);
   Sun sun = find_sun(v);

@@ -107,6 +107,8 @@ class SceneRenderer {
   struct Item {
     const Mesh* mesh;
     const Mesh* far_mesh;  ///< fewer faces, for small or distant shapes and for shadows
+    const Mesh* mid_mesh;  ///< between the two
+    float round_radius;    ///< of its rounded outline (what the number of faces is chosen by)
     GLuint texture;
     bool two_sided;
     bool casts_shadow;
@@ -167,7 +169,10 @@ class SceneRenderer {
   void draw_shadow_map(const Sun& sun);
   void draw_items(const View& v, bool fog, const engine::RenderSettings& rs, engine::Color sky, const Sun& sun);
   void draw_sky(const View& v, engine::Color sky, const Sun& sun);
-  const Mesh& capsule(float ratio, bool far);
+  /// The mesh an item is drawn with from `distance` in a view of that cot(fov / 2) (0: a flat view).
+  const Mesh* detail(const Item& it, float half_height, float distance) const;
+  /// Round shapes in three levels of detail: far, mid and full.
+  const Mesh& capsule(float ratio, int detail);
   void release_shadow_map();
   /// With pass timing on, waits for the GL and adds the time since the last mark to `into`.
   void mark(PassTime& into);
@@ -190,7 +195,8 @@ class SceneRenderer {
   std::array<std::size_t, instance_buffers> instance_capacity_{};
   std::size_t instance_turn_ = 0;
   GLuint instance_vbo_ = 0;  ///< the one holding the batches being drawn
-  Mesh box_, sphere_, sphere_far_, cylinder_, cylinder_far_, quad_, plane_;
+  Mesh box_, sphere_, sphere_mid_, sphere_far_, cylinder_, cylinder_mid_, cylinder_far_, quad_, plane_;
+  float view_height_ = 720;  ///< the main view's height in pixels, which the detail is chosen for
   std::map<int, Mesh> capsules_;
   std::vector<Item> items_;
   std::vector<Instance> staging_;
