@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <limits>
 #include <tuple>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -370,8 +371,18 @@ bool sphere_outside(const std::array<glm::vec4, 6>& planes, const glm::vec3& c, 
   return false;
 }
 
-// Metres from the middle of the sun's shadowed square to its sides.
-constexpr float shadow_half_extent = 60;
+/// Whether a sphere swept from `a` to `b` lies wholly outside one of the planes.
+bool swept_outside(const std::array<glm::vec4, 6>& planes, const glm::vec3& a, const glm::vec3& b, float r) {
+  for (const glm::vec4& q : planes)
+    if (glm::dot(glm::vec3(q), a) + q.w < -r && glm::dot(glm::vec3(q), b) + q.w < -r) return true;
+  return false;
+}
+
+// Metres from the middle of the sun's shadowed square to its sides, and from its middle to its
+// near and far ends along the sun's rays.
+constexpr float shadow_half_extent = 60, shadow_half_depth = 300;
+// The farthest a shadow is followed from its caster.
+constexpr float cast_reach = 2 * shadow_half_depth;
 
 // Half the diagonal of the unit box: every unit shape fits in that sphere.
 constexpr float unit_radius = 0.8661f;
@@ -482,6 +493,7 @@ const Mesh& SceneRenderer::capsule(float ratio, int detail) {
 
 void SceneRenderer::collect(engine::World& world) {
   items_.clear();
+  lowest_ = std::numeric_limits<float>::max();
   collected_world_ = &world;
   collected_frame_ = world.time().frame;
   for (auto& ref : world.find_objects_of_type<engine::Renderer>()) {
@@ -552,6 +564,7 @@ void SceneRenderer::collect(engine::World& world) {
     const glm::vec3 half = 0.5f * (glm::abs(glm::vec3(model[0])) + glm::abs(glm::vec3(model[1])) + glm::abs(glm::vec3(model[2])));
     item.layer = mesh->count <= 6 || half.y < 0.25f * std::min(half.x, half.z);
     item.top = item.centre.y + half.y;
+    lowest_ = std::min(lowest_, item.centre.y - half.y);
     item.to_unit = glm::transpose(normal);
     if (!std::isfinite(item.to_unit[0][0] + item.to_unit[1][1] + item.to_unit[2][2])) item.to_unit = glm::mat3(0);
     for (int c = 0; c < 4; ++c) item.data.model[c] = model[c];
@@ -562,6 +575,14 @@ void SceneRenderer::collect(engine::World& world) {
     items_.push_back(item);
   }
   stats_.renderers = int(items_.size());
+}
+
+bool SceneRenderer::casts_into_view(const Item& it) const {
+  // Its shadow runs from it along the sun's rays down to the lowest shape in the world (or the
+  // shadowed box's depth): if none of that is in the camera's view, nobody sees it.
+  const float down = -cast_dir_.y;
+  const float reach = down > 1e-3f ? std::min((it.centre.y + it.radius - lowest_) / down, cast_reach) : cast_reach;
+  return !swept_outside(cast_view_, it.centre, it.centre + cast_dir_ * std::max(reach, 0.0f), it.radius);
 }
 
 const Mesh* SceneRenderer::detail(const Item& it, float half_height, float distance) const {
@@ -591,6 +612,7 @@ void SceneRenderer::batch_opaque(const glm::mat4& view_proj, bool shadow_pass, s
   for (const Item& it : items_) {
     if (it.data.color.w < 0.999f || (shadow_pass && !it.casts_shadow)) continue;
     if (sphere_outside(planes, it.centre, it.radius)) continue;
+    if (shadow_pass && !casts_into_view(it)) continue;
     const bool flat = it.mesh->count <= 6;
     const float distance = glm::length(it.centre - eye);
     const Mesh* mesh = detail(it, half_height, distance);
@@ -772,7 +794,7 @@ SceneRenderer::Sun SceneRenderer::find_sun(const View& v) {
   if (!sun.on) return sun;
   // The shadowed area: a square the sun sees around the ground ahead of the camera, moved in
   // whole texels so that shadow edges do not crawl as the camera moves.
-  constexpr float half = shadow_half_extent, depth = 300;
+  constexpr float half = shadow_half_extent, depth = shadow_half_depth;
   glm::vec3 ahead = v.eye;
   glm::vec3 fwd = glm::vec3(glm::inverse(v.view)[2]);  // the camera's forward
   fwd.y = 0;
@@ -920,6 +942,8 @@ void SceneRenderer::draw(engine::World& world, int width, int height) {
   stats_.shadow = shadows_ && sun.on;
   receive_shadow_ = stats_.shadow;
   receive_vp_ = shadow_texture_vp(sun);
+  cast_view_ = frustum_planes(vp);
+  cast_dir_ = sun.dir;
   if (stats_.shadow) batch_opaque(sun.view_proj, true, shadow_batches_);
   batch_opaque(vp, false, opaque_batches_);
   batch_transparent(vp, v.eye, transparent_batches_);

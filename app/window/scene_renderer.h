@@ -169,6 +169,8 @@ class SceneRenderer {
   void draw_shadow_map(const Sun& sun);
   void draw_items(const View& v, bool fog, const engine::RenderSettings& rs, engine::Color sky, const Sun& sun);
   void draw_sky(const View& v, engine::Color sky, const Sun& sun);
+  /// Whether the item's shadow can fall anywhere the camera sees.
+  bool casts_into_view(const Item& it) const;
   /// The mesh an item is drawn with from `distance` in a view of that cot(fov / 2) (0: a flat view).
   const Mesh* detail(const Item& it, float half_height, float distance) const;
   /// Round shapes in three levels of detail: far, mid and full.
@@ -196,7 +198,10 @@ class SceneRenderer {
   std::size_t instance_turn_ = 0;
   GLuint instance_vbo_ = 0;  ///< the one holding the batches being drawn
   Mesh box_, sphere_, sphere_mid_, sphere_far_, cylinder_, cylinder_mid_, cylinder_far_, quad_, plane_;
-  float view_height_ = 720;  ///< the main view's height in pixels, which the detail is chosen for
+  float view_height_ = 720;
+  std::array<glm::vec4, 6> cast_view_{};  ///< the camera's view, which shadows must reach to be drawn
+  glm::vec3 cast_dir_{0, -1, 0};          ///< the sun's rays
+  float lowest_ = 0;                      ///< the bottom of the lowest shape  ///< the main view's height in pixels, which the detail is chosen for
   std::map<int, Mesh> capsules_;
   std::vector<Item> items_;
   std::vector<Instance> staging_;
