@@ -201,7 +201,14 @@ layout(location = 9) in vec3 i_n2;
 layout(location = 10) in vec4 i_color;
 layout(location = 11) in vec3 i_emission;
 uniform mat4 u_view_proj;
+#ifdef FACETED
+// Flat faces are lit the same all over: lit here, and only the shadow is left to each pixel.
+uniform vec3 u_light_dir;
+uniform vec4 u_toward;  // the eye (w 1) or, in a flat view, the way back toward it (w 0)
+out vec2 v_light;       // the sun's light on the face before any shadow, and the normal's y
+#else
 out vec3 v_normal;
+#endif
 flat out vec4 v_color;  // one per shape: no need to interpolate
 flat out vec3 v_emission;
 #ifdef FOG
@@ -218,7 +225,17 @@ out vec3 v_shadow;
 void main() {
   mat4 model = mat4(i_m0, i_m1, i_m2, i_m3);
   vec4 w = model * vec4(a_pos, 1.0);
-  v_normal = mat3(i_n0, i_n1, i_n2) * a_normal;
+  vec3 normal = mat3(i_n0, i_n1, i_n2) * a_normal;
+#ifdef FACETED
+  // The side the eye sees, as the rasteriser would tell it (a mirroring transform turns the
+  // winding over).
+  vec3 toward = u_toward.xyz - w.xyz * u_toward.w;
+  float mirrored = dot(cross(i_m0.xyz, i_m1.xyz), i_m2.xyz) < 0.0 ? -1.0 : 1.0;
+  vec3 lit = normalize(dot(normal, toward) * mirrored >= 0.0 ? normal : -normal);
+  v_light = vec2(max(dot(lit, -u_light_dir), 0.0), lit.y);
+#else
+  v_normal = normal;
+#endif
   v_color = i_color;
   v_emission = i_emission;
 #ifdef FOG
@@ -229,8 +246,8 @@ void main() {
 #endif
 #if SHADOW
   // Looked up a little off the surface, so that it does not shadow itself.
-  float len = length(v_normal);
-  vec3 n = len > 0.0 ? v_normal / len : vec3(0.0, 1.0, 0.0);
+  float len = length(normal);
+  vec3 n = len > 0.0 ? normal / len : vec3(0.0, 1.0, 0.0);
   vec4 s = u_shadow_vp * vec4(w.xyz + n * u_shadow_texel, 1.0);
   v_shadow = s.xyz / s.w;
 #endif
@@ -239,7 +256,11 @@ void main() {
 )";
 
 const char* scene_fs = R"(
+#ifdef FACETED
+in vec2 v_light;
+#else
 in vec3 v_normal;
+#endif
 flat in vec4 v_color;
 flat in vec3 v_emission;
 uniform vec3 u_light_dir;
@@ -284,10 +305,15 @@ void main() {
   // Engine textures keep row 0 at the top; v = 0 is the bottom of the picture.
   base *= texture(u_tex, vec2(v_uv.x, 1.0 - v_uv.y));
 #endif
+#ifdef FACETED
+  float diffuse = v_light.x * sunlit();
+  vec3 ambient = u_ambient + u_sky * (0.25 + 0.2 * v_light.y);
+#else
   vec3 n = normalize(gl_FrontFacing ? v_normal : -v_normal);
   float facing = dot(n, -u_light_dir);
   float diffuse = facing > 0.0 ? facing * sunlit() : 0.0;
   vec3 ambient = u_ambient + u_sky * (0.25 + 0.2 * n.y);
+#endif
   vec3 rgb = base.rgb * (ambient + u_light_color * diffuse) + v_emission;
 #ifdef FOG
   float d = length(v_world - u_eye) * u_fog_density;
@@ -432,6 +458,7 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
   gl::GenVertexArrays(1, &empty_vao_);
   gl::GenBuffers(GLsizei(instance_vbos_.size()), instance_vbos_.data());
   box_ = upload(box_data());
+  box_.faceted = true;
   sphere_ = upload(capsule_data(1, detail_slices[2], detail_stacks[2]));
   sphere_mid_ = upload(capsule_data(1, detail_slices[1], detail_stacks[1]));
   sphere_far_ = upload(capsule_data(1, detail_slices[0], detail_stacks[0]));
@@ -440,6 +467,7 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
   cylinder_far_ = upload(cylinder_data(detail_slices[0]));
   quad_ = upload(flat_data(false));
   plane_ = upload(flat_data(true));
+  quad_.faceted = plane_.faceted = true;
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -701,13 +729,14 @@ void SceneRenderer::use_program(int shading) {
     std::string defines;
     if (shading & textured) defines += "#define TEXTURED\n";
     if (shading & fogged) defines += "#define FOG\n";
+    if (shading & faceted) defines += "#define FACETED\n";
     defines += "#define SHADOW " + std::to_string(shading & shadow_edge ? 2 : shading & shadow_inside ? 1 : 0) + "\n";
     const std::string vs = defines + scene_vs, fs = defines + scene_fs;
     p.id = gl::build_program(vs.c_str(), fs.c_str(), "scene");
     auto loc = [&p](const char* n) { return gl::GetUniformLocation(p.id, n); };
     p.u = {loc("u_view_proj"), loc("u_tex"),       loc("u_light_dir"),   loc("u_light_color"),
            loc("u_ambient"),   loc("u_sky"),       loc("u_eye"),         loc("u_fog_color"),
-           loc("u_fog_density"), loc("u_shadow_map"), loc("u_shadow_vp"), loc("u_shadow_texel")};
+           loc("u_fog_density"), loc("u_shadow_map"), loc("u_shadow_vp"), loc("u_shadow_texel"), loc("u_toward")};
   }
   gl::UseProgram(p.id);
   current_shading_ = shading;
@@ -724,6 +753,7 @@ void SceneRenderer::use_program(int shading) {
   gl::Uniform3f(p.u.eye, u.eye.x, u.eye.y, u.eye.z);
   gl::Uniform3f(p.u.fog_color, u.fog_color.x, u.fog_color.y, u.fog_color.z);
   gl::Uniform1f(p.u.fog_density, u.fog_density);
+  gl::Uniform4f(p.u.toward, u.toward.x, u.toward.y, u.toward.z, u.toward.w);
   gl::Uniform1i(p.u.tex, 0);
   gl::Uniform1i(p.u.shadow_map, 1);
 }
@@ -768,8 +798,8 @@ void SceneRenderer::draw_batches(const std::vector<Batch>& batches, bool texture
     if (b.two_sided) gl::Disable(GL_CULL_FACE);
     else gl::Enable(GL_CULL_FACE);
     if (textured) {
-      const int shading =
-          (pass_.shadowed ? b.shadowing : 0) | (b.texture ? SceneRenderer::textured : 0) | (pass_.fog ? fogged : 0);
+      const int shading = (pass_.shadowed ? b.shadowing : 0) | (b.texture ? SceneRenderer::textured : 0) |
+                          (pass_.fog ? fogged : 0) | (b.mesh->faceted ? faceted : 0);
       if (shading != current_shading_) use_program(shading);
       if (b.texture) gl::BindTexture(GL_TEXTURE_2D, b.texture);
     }
@@ -897,6 +927,9 @@ void SceneRenderer::draw_items(const View& v, bool fog, const engine::RenderSett
   pass_.ambient = rgb(rs.ambient_light);
   pass_.sky = rgb(sky);
   pass_.eye = v.eye;
+  // A perspective view sees a face from its eye; a flat one along its forward.
+  const bool perspective = std::abs(v.projection[2][3]) > 1e-6f;
+  pass_.toward = perspective ? glm::vec4(v.eye, 1) : glm::vec4(-glm::vec3(glm::inverse(v.view)[2]), 0);
   pass_.fog = fog;
   pass_.fog_color = rgb(rs.fog_color);
   pass_.fog_density = rs.fog_density;

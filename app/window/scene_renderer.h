@@ -26,6 +26,7 @@ namespace app::window {
 struct Mesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei count = 0;
+  bool faceted = false;  ///< every face flat, its corners sharing its normal
 };
 
 /// What the frame is seen through: set from the camera (or from the minimap's view).
@@ -121,7 +122,7 @@ class SceneRenderer {
     const engine::Renderer* renderer;
   };
   /// What a batch's shader does: the bits of a scene program variant.
-  enum Shading : int { textured = 1, fogged = 2, shadow_inside = 4, shadow_edge = 8 };
+  enum Shading : int { textured = 1, fogged = 2, shadow_inside = 4, shadow_edge = 8, faceted = 16 };
   struct Batch {
     const Mesh* mesh;
     GLuint texture;
@@ -134,13 +135,14 @@ class SceneRenderer {
     glm::mat4 view_proj{1}, shadow_vp{1};
     float shadow_texel = 0, fog_density = 0;
     glm::vec3 light_dir{0}, light_color{0}, ambient{0}, sky{0}, eye{0}, fog_color{0};
+    glm::vec4 toward{0, 0, 0, 1};
     bool fog = false, shadowed = false;
   };
   struct Program {
     GLuint id = 0;
     struct {
       GLint view_proj, tex, light_dir, light_color, ambient, sky, eye, fog_color, fog_density, shadow_map, shadow_vp,
-          shadow_texel;
+          shadow_texel, toward;
     } u{};
     unsigned pass = 0;  ///< the pass whose uniforms it holds
   };
@@ -180,7 +182,7 @@ class SceneRenderer {
   void mark(PassTime& into);
 
   TextureCache& textures_;
-  std::array<Program, 16> programs_{};
+  std::array<Program, 32> programs_{};
   PassUniforms pass_;
   unsigned pass_serial_ = 0;
   int current_shading_ = -1;
