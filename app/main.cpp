@@ -7,6 +7,7 @@
 
 #include "app/game_steps.h"
 #include "app/options.h"
+#include "app/store_lock.h"
 #include "app/window/front_end.h"
 #include "app/window/overlay.h"
 #include "content/content.h"
@@ -56,11 +57,20 @@ int run(const app::Options& opt) {
     std::filesystem::create_directories(app::default_data_folder(), ec);
     prefs_path = app::default_data_folder() + "/prefs.db";
   }
+  // Taken before the store is opened or emptied, and held until the run ends (it outlives the
+  // world and its store): a second game on the same store would silently lose the first's writes.
+  app::StoreLock lock;
+  auto in_use = [&] {
+    std::fprintf(stderr, "citydrive: the key-value store at %s is in use by another running game\n", prefs_path.c_str());
+    return 2;
+  };
+  if (lock.lock(prefs_path) == app::StoreLock::Result::in_use) return in_use();
   auto store = engine::PrefsStore::open(prefs_path);
   if (!store) {
     std::fprintf(stderr, "citydrive: can't open the key-value store at %s\n", prefs_path.c_str());
     return 2;
   }
+  if (lock.follow(prefs_path) == app::StoreLock::Result::in_use) return in_use();
   // Emptied through SQLite, never by deleting the file: a game that has the store open keeps
   // writing into the same file, and whatever sits at the path is never removed.
   if (opt.fresh && !store->delete_all()) {

@@ -72,4 +72,23 @@ inline Outcome play(const std::vector<std::string>& args, const LaunchEnv& env =
   return out;
 }
 
+/// Starts the game in the background, its output into `output_path`; returns its process id.
+inline pid_t start(const std::vector<std::string>& args, const std::string& output_path) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int out = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(out, 1);
+    ::dup2(out, 2);
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::alarm(120);
+    std::vector<char*> argv{const_cast<char*>(game_binary().c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(game_binary().c_str(), argv.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
 }  // namespace app_test
