@@ -339,7 +339,7 @@ TEST(StorePath, AFullDiskFailsTheStepsThatWroteAndLogsOnce) {
   LaunchEnv full;
   full.file_size_limit = 64 * 1024;
   const Outcome run = play(args("full.db"), full);
-  EXPECT_EQ(run.exit_code, 1) << run.output;
+  EXPECT_EQ(run.exit_code, 1) << run.output;  // not 128 + SIGXFSZ: the game ignores that signal
   const int failed_steps = count(run.output, "write to the store failed");
   EXPECT_GT(failed_steps, 10) << run.output;
   EXPECT_EQ(count(run.output, "prefs store '"), 1) << "one log line for the run, not one per write:\n" << run.output;

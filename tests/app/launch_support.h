@@ -43,8 +43,9 @@ inline Outcome play(const std::vector<std::string>& args, const LaunchEnv& env =
     ::unsetenv("WAYLAND_DISPLAY");
     for (const auto& [name, value] : env.variables) ::setenv(name.c_str(), value.c_str(), 1);
     if (env.file_size_limit > 0) {
-      // A full disk, as the store sees it: writes past the limit fail (EFBIG) instead of killing.
-      ::signal(SIGXFSZ, SIG_IGN);
+      // A full disk, as the store sees it: writes past the limit fail (EFBIG). The signal the
+      // kernel sends with that is left at its default, which kills: the game must ignore it itself.
+      ::signal(SIGXFSZ, SIG_DFL);
       rlimit limit{rlim_t(env.file_size_limit), rlim_t(env.file_size_limit)};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
