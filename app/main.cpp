@@ -81,6 +81,10 @@ int run(const app::Options& opt) {
 
   auto defaults = sdk::load_settings(sdk::default_settings_path());
   sdk::LoadedSettings settings = opt.settings.empty() ? defaults : sdk::load_settings(opt.settings, defaults.settings);
+  // Played on real time, nothing may wait on the network inside a frame: the services run on their
+  // workers. Results due by the game clock, one frame at a time, are for scenarios and runs on the
+  // fixed step, which repeat exactly.
+  if (opt.scenario.empty() && app::window::wants_window(opt)) settings.settings.mode = sdk::Mode::threaded;
   // The services keep their files beside the store, named after it.
   sdk::name_files_after_store(settings.settings, prefs_path);
   std::filesystem::path data_folder = std::filesystem::absolute(prefs_path).parent_path();

@@ -131,7 +131,8 @@ bool parse_document(const std::string& text, nlohmann::json& values, std::string
 }
 
 /// Runs when the fetch is due; in threaded mode on a worker, so it only uses what it was given.
-Outcome read_values(const RemoteConfigSettings& settings, const std::filesystem::path& cache) {
+Outcome read_values(const RemoteConfigSettings& settings, const std::filesystem::path& cache,
+                    const std::atomic<bool>* cancel) {
   Outcome out;
   std::string text, why;
   switch (settings.origin) {
@@ -154,7 +155,7 @@ Outcome read_values(const RemoteConfigSettings& settings, const std::filesystem:
     why = "no source is set";
   } else if (source.find("://") != std::string::npos) {
     if (auto url = parse_loopback_url(source, &why)) {
-      HttpResult r = http_get(*url, settings.timeout);
+      HttpResult r = http_get(*url, settings.timeout, cancel);
       read = r.ok;
       if (r.ok) text = std::move(r.body);
       else why = r.error;
@@ -205,8 +206,8 @@ void RemoteConfig::fetch(const UserAttributes& user, const AppAttributes& app) {
   std::filesystem::path cache = cache_path();
   dispatcher_.after(
       settings_.latency,
-      [this, settings, cache]() -> Dispatcher::Delivery {
-        Outcome outcome = read_values(settings, cache);
+      [this, settings, cache, cancel = &dispatcher_.cancelled()]() -> Dispatcher::Delivery {
+        Outcome outcome = read_values(settings, cache, cancel);
         std::uint64_t raised = next_stamp();
         return [this, outcome = std::move(outcome), cache, raised] {
           if (!outcome.error.empty()) engine::log_error(outcome.error + "; using the default values");
