@@ -29,11 +29,7 @@ bool RuntimeConfig::has_key(const std::string& key) const { return values_.conta
 namespace {
 
 // The value as the log shows it; a long one is cut short.
-std::string shown(const nlohmann::json& value) {
-  std::string text = value.dump();
-  if (text.size() > 40) text = text.substr(0, 37) + "...";
-  return text;
-}
+std::string shown(const nlohmann::json& value) { return engine::shown_value(value.dump()); }
 
 void wrong_type(const std::string& key, const nlohmann::json& value, const char* wanted, const std::string& fallback) {
   engine::log_warning("remote config: \"" + key + "\" holds " + shown(value) + ", not " + wanted + "; using the default " +
@@ -120,7 +116,7 @@ bool parse_document(const std::string& text, nlohmann::json& values, std::string
   try {
     values = nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& e) {
-    why = std::string("is not valid JSON: ") + e.what();
+    why = "is not valid JSON: " + engine::shown_value(e.what());
     return false;
   }
   if (!values.is_object()) {

@@ -152,6 +152,14 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A log file that takes no lines is said once on the console, and the game plays on.
+TEST(LogFile, AFileThatTakesNoLinesIsSaidOnceAndTheGamePlaysOn) {
+  test_support::TempDir dir;
+  const Outcome run = play({"--prefs", dir.file("p.db"), "--log", "/dev/full", "--seconds", "2"});
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(count(run.output, "can't write the log file /dev/full (No space left on device)"), 1) << run.output;
+}
+
 // ---- the store path ----
 
 class StorePath : public testing::TestWithParam<LaunchCase> {};
