@@ -93,6 +93,10 @@ int run(const app::Options& opt) {
   services.presenter().on_focus_changed = [&world](bool focused) { world.set_focus(focused); };
   world.add_module<sdk::ServicesModule>(services);
   content::register_all(world);
+  // Taps meet what the window draws over every canvas: the test banners where they sit, and a
+  // full-screen ad or consent form over everything until it closes (headless, on its timer, so a
+  // scenario waits for it as a player would).
+  app::window::cover_with_test_ads();
 
   int start_index = 0;
   if (!opt.scene.empty()) {
@@ -106,20 +110,6 @@ int run(const app::Options& opt) {
 
   if (!opt.scenario.empty()) {
     register_steps();
-    // A scenario's taps meet what the window draws over every canvas: the test banners where they
-    // sit, and a full-screen ad or consent form over everything until it closes (headless, on its
-    // timer, so a scenario waits for it as a player would).
-    app::window::AdViews ad_views;
-    engine::ui().set_covers([&services, &ad_views] {
-      engine::Application& a = engine::app();
-      std::vector<engine::Cover> covers;
-      if (auto shown = services.presenter().showing())
-        covers.push_back({engine::Rect{0, 0, float(a.screen_width()), float(a.screen_height())},
-                          "full-screen " + std::string(sdk::to_string(shown->kind))});
-      for (const app::window::AdBox& b : ad_views.boxes(services, a.screen_width(), a.screen_height()))
-        covers.push_back({b.rect, b.title});
-      return covers;
-    });
     engine::scenario::Runner runner(world);
     bool parsed = runner.load_file(opt.scenario);
     if (parsed) world.load_scene_now(start_index);
