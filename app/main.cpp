@@ -1,5 +1,6 @@
 // citydrive: the game's executable. Headless, it runs the frame loop with fixed steps, for a number
 // of seconds or a scenario; in a window (app/window), the same loop runs on real time.
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -7,6 +8,7 @@
 
 #include "app/game_steps.h"
 #include "app/options.h"
+#include "app/store_lock.h"
 #include "app/window/front_end.h"
 #include "app/window/overlay.h"
 #include "content/content.h"
@@ -56,11 +58,20 @@ int run(const app::Options& opt) {
     std::filesystem::create_directories(app::default_data_folder(), ec);
     prefs_path = app::default_data_folder() + "/prefs.db";
   }
+  // Taken before the store is opened or emptied, and held until the run ends (it outlives the
+  // world and its store): a second game on the same store would silently lose the first's writes.
+  app::StoreLock lock;
+  auto in_use = [&] {
+    std::fprintf(stderr, "citydrive: the key-value store at %s is in use by another running game\n", prefs_path.c_str());
+    return 2;
+  };
+  if (lock.lock(prefs_path) == app::StoreLock::Result::in_use) return in_use();
   auto store = engine::PrefsStore::open(prefs_path);
   if (!store) {
     std::fprintf(stderr, "citydrive: can't open the key-value store at %s\n", prefs_path.c_str());
     return 2;
   }
+  if (lock.follow(prefs_path) == app::StoreLock::Result::in_use) return in_use();
   // Emptied through SQLite, never by deleting the file: a game that has the store open keeps
   // writing into the same file, and whatever sits at the path is never removed.
   if (opt.fresh && !store->delete_all()) {
@@ -136,6 +147,9 @@ int run(const app::Options& opt) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit (ulimit -f) then fails with EFBIG and is reported like any
+  // failed write, instead of the signal killing the game mid-save.
+  std::signal(SIGXFSZ, SIG_IGN);
   app::Options opt;
   if (auto error = app::parse_options(argc, argv, opt)) {
     std::fprintf(stderr, "citydrive: %s\n%s", error->c_str(), app::usage().c_str());

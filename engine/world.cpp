@@ -82,8 +82,12 @@ World::~World() {
   // Everything gets its disable and destroy callbacks, survivors included.
   ++suppress_;
   bulk_free_ = true;
-  for (auto* list : {&scene_roots_, &kept_roots_})
-    for (Object* root : std::vector<Object*>(*list)) destroy_now(*root);
+  for (auto* list : {&scene_roots_, &kept_roots_}) {
+    // Handles, not pointers: one root's destroy callback may have taken another root with it.
+    std::vector<Ref<Object>> roots(list->begin(), list->end());
+    for (auto& r : roots)
+      if (Object* o = r.try_get()) destroy_now(*o);
+  }
   scene_roots_.clear();
   kept_roots_.clear();
   for (auto& r : routines_)
@@ -266,7 +270,8 @@ void World::for_each_object(const std::function<void(Object&)>& fn) const {
     for (std::size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
   };
   for (auto* list : {&kept_roots_, &scene_roots_})
-    for (std::size_t i = 0; i < list->size(); ++i) walk(*(*list)[i]);
+    for (std::size_t i = 0; i < list->size(); ++i)
+      if (Object* root = (*list)[i]) walk(*root);  // null: freed while its scene goes
 }
 
 Ref<Object> World::find(std::string_view name) const {
@@ -881,6 +886,20 @@ void World::free_object(Object& o) {
     s.erase(std::remove(s.begin(), s.end(), &o), s.end());
   } else if (!bulk_free_) {
     remove_root(o);
+  } else {
+    // The list is cleared when the whole scene has gone; until then a later root's destroy
+    // callback may search the world, and must not meet this one.
+    for (auto* list : {&scene_roots_, &kept_roots_}) {
+      auto from = list->begin() + std::ptrdiff_t(std::min(bulk_hint_, list->size()));
+      auto at = std::find(from, list->end(), &o);
+      if (at == list->end()) {
+        at = std::find(list->begin(), from, &o);
+        if (at == from) continue;
+      }
+      *at = nullptr;
+      bulk_hint_ = std::size_t(at - list->begin());
+      break;
+    }
   }
   mark_structure_dirty();
   objects_.erase(o.handle_id().index);
