@@ -123,7 +123,10 @@ int run(const app::Options& opt) {
     engine::scenario::Runner runner(world);
     bool parsed = runner.load_file(opt.scenario);
     if (parsed) world.load_scene_now(start_index);
-    return runner.run() == 0 ? 0 : 1;
+    const int failed = runner.run();
+    // The screen where the scenario ended, to look at a state only taps reach.
+    if (!opt.screenshot.empty() && !app::window::save_headless_screenshot(opt.screenshot)) return 1;
+    return failed == 0 ? 0 : 1;
   }
 
   world.load_scene_now(start_index);
