@@ -36,6 +36,16 @@ void register_steps() {
     if (!services->set_fill(s.arg(0), s.arg(1) == "fill"))
       throw engine::scenario::StepFailed("no ad format \"" + s.arg(0) + "\" (banner, mrec, interstitial, rewarded, appopen, all)");
   });
+  // consent-form SECONDS: the consent form stays up that long before the player dismisses it (a
+  // player who reads it slowly).
+  engine::scenario::register_step("consent-form", [](engine::scenario::Runner&, const engine::scenario::Step& s) {
+    if (s.args.size() != 1) throw engine::scenario::StepFailed("expected: consent-form SECONDS");
+    sdk::Services* services = sdk::services();
+    if (!services) throw engine::scenario::StepFailed("this run has no consent service");
+    const double seconds = s.number_arg(0);
+    if (!(seconds > 0) || seconds > 3600) throw engine::scenario::StepFailed("the form's time must be above 0 and at most 3600 s");
+    services->consent().set_form_seconds(seconds);
+  });
   // service-latency mediation SECONDS: the mediation SDK reports its start that long after it is
   // started. Only before the first frame, when the advertising object starts it.
   engine::scenario::register_step("service-latency", [](engine::scenario::Runner& r, const engine::scenario::Step& s) {
@@ -124,7 +134,10 @@ int run(const app::Options& opt) {
     engine::scenario::Runner runner(world);
     bool parsed = runner.load_file(opt.scenario);
     if (parsed) world.load_scene_now(start_index);
-    return runner.run() == 0 ? 0 : 1;
+    const int failed = runner.run();
+    // The screen where the scenario ended, to look at a state only taps reach.
+    if (!opt.screenshot.empty() && !app::window::save_headless_screenshot(opt.screenshot)) return 1;
+    return failed == 0 ? 0 : 1;
   }
 
   world.load_scene_now(start_index);
