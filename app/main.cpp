@@ -82,6 +82,7 @@ int run(const app::Options& opt) {
       [&world_holder] { return world_holder ? world_holder->time().realtime : 0.0; });
   engine::WorldOptions wo;
   wo.seed = opt.seed;
+  wo.frame_step = 1.0f / float(opt.frame_rate);
   world_holder = std::make_unique<engine::World>(wo);
   struct WorldFirst {
     std::unique_ptr<engine::World>& world;
