@@ -121,6 +121,11 @@ int run(const app::Options& opt) {
         covers.push_back({b.rect, b.title});
       return covers;
     });
+    // screenshot FILE: the frame as it stands, drawn offscreen (a look at what a step led to).
+    engine::scenario::register_step("screenshot", [](engine::scenario::Runner&, const engine::scenario::Step& s) {
+      if (s.text.empty()) throw engine::scenario::StepFailed("expected: screenshot FILE");
+      if (!app::window::save_headless_screenshot(s.text)) throw engine::scenario::StepFailed("no picture written to " + s.text);
+    });
     engine::scenario::Runner runner(world);
     bool parsed = runner.load_file(opt.scenario);
     if (parsed) world.load_scene_now(start_index);

@@ -7,6 +7,7 @@
 #include "content/character.h"
 #include "content/city_ads.h"
 #include "content/city_bikes.h"
+#include "content/city_edges.h"
 #include "content/city_props.h"
 #include "content/kit.h"
 #include "content/menu_services.h"
@@ -62,7 +63,8 @@ engine::AnimatorControllerRef craft_controls_intro() {
 void build_streets(World& w, Object& env) {
   Object& ground = kit::node(w, "Ground", &env);
   ground.add_component<engine::PlaneCollider>();
-  kit::draw(ground, engine::Renderer::Shape::plane, {40, 1, 40}, rgb(70, 120, 60));
+  // Out to the horizon, where the fog takes it.
+  kit::draw(ground, engine::Renderer::Shape::plane, {400, 1, 400}, rgb(70, 120, 60));
   // Main street (north-south) and two cross streets.
   kit::box(w, "MainStreet", &env, {0, 0.01f, 0}, {14, 0.02f, 320}, rgb(50, 50, 55), false);
   kit::box(w, "CrossStreet1", &env, {0, 0.01f, 0}, {320, 0.02f, 14}, rgb(50, 50, 55), false);
@@ -169,6 +171,7 @@ void build(World& w) {
 
   Object& env = w.create_object("Environment");
   build_streets(w, env);
+  add_city_edges(w, env);
   add_city_props(w, env);
   dress_city(w, env);
   env.set_active(false);  // the controller shows it when it wakes
