@@ -150,7 +150,7 @@ void build(World& w) {
   auto& traffic = control.add_component<engine::Traffic>();
   traffic.set_enabled(false);
   gc.controlMode = ControlMode::touch;  // the character climbs out after get-out
-  gc.Objective = "Walk to the taxi parked across the street and get in.";
+  gc.Objective = "Walk to the taxi parked at the kerb just ahead and get in.";
   gc.Objective2 = "Pick a vehicle at the kerb and start its mission.";
   // Entries 6 and 7 are played at get-in and get-out; the front end makes each sound like its name.
   for (const char* name : clip_names) gc.AudioClips.push_back(engine::make_clip(name, 0.5f));
