@@ -103,6 +103,7 @@ int run(const app::Options& opt) {
       [&world_holder] { return world_holder ? world_holder->time().realtime : 0.0; });
   engine::WorldOptions wo;
   wo.seed = opt.seed;
+  wo.frame_step = 1.0f / float(opt.frame_rate);
   world_holder = std::make_unique<engine::World>(wo);
   struct WorldFirst {
     std::unique_ptr<engine::World>& world;
@@ -131,6 +132,11 @@ int run(const app::Options& opt) {
 
   if (!opt.scenario.empty()) {
     register_steps();
+    // screenshot FILE: the frame as it stands, drawn offscreen (a look at what a step led to).
+    engine::scenario::register_step("screenshot", [](engine::scenario::Runner&, const engine::scenario::Step& s) {
+      if (s.text.empty()) throw engine::scenario::StepFailed("expected: screenshot FILE");
+      if (!app::window::save_headless_screenshot(s.text)) throw engine::scenario::StepFailed("no picture written to " + s.text);
+    });
     engine::scenario::Runner runner(world);
     bool parsed = runner.load_file(opt.scenario);
     if (parsed) world.load_scene_now(start_index);
