@@ -23,7 +23,7 @@ std::string usage() {
          "  --window               play in a window (the default when $DISPLAY or $WAYLAND_DISPLAY is set)\n"
          "  --headless             run without a window\n"
          "  --size WxH             the window's size in points (default 1280x720)\n"
-         "  --screenshot FILE      write the last frame as a PNG when the run ends (with --seconds N)\n"
+         "  --screenshot FILE      write the last frame as a PNG when the run ends (with --seconds N or --scenario)\n"
          "  --fps                  show the frame time and frame rate at the top left, in every scene\n"
          "  --help                 this text\n";
 }
