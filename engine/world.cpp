@@ -6,9 +6,19 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/animator.h"
+#include "engine/application.h"
+#include "engine/audio.h"
+#include "engine/capture.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/main_queue.h"
+#include "engine/physics.h"
+#include "engine/rendering.h"
 #include "engine/statics.h"
+#include "engine/tween.h"
+#include "engine/ui.h"
+#include "engine/ui_pointer.h"
 
 namespace engine {
 
@@ -54,6 +64,18 @@ World::World(WorldOptions options) : options_(std::move(options)), random_(optio
   time_.fixed_delta = options_.fixed_step;
   wall_start_ = options_.wall_clock_start.value_or(WallClock::now());
   prefs_ = PrefsStore::open_in_memory();
+  // The core modules, in the order each phase of the frame visits them: pointers are routed before
+  // the input latches its edges (a press shows the frame it lands), the UI after both.
+  module_or_add<Pointers>();
+  module_or_add<Input>();
+  module_or_add<Ui>();
+  module_or_add<Application>();
+  module_or_add<Physics>();
+  module_or_add<Animation>();
+  module_or_add<tween::Tweens>();
+  module_or_add<Audio>();
+  module_or_add<Rendering>();
+  module_or_add<Capture>();
 }
 
 World::~World() {
@@ -729,9 +751,10 @@ void World::step_frame(float real_dt) {
   // 6. late updates, animators, tweens
   run_pass(late_list_, &Component::late_update, "late_update");
   for_each_module([&](Module& m) { m.late_frame(*this, time_.delta, time_.unscaled_delta); });
-  // 7. drawing, the immediate-mode overlay, end-of-frame routines
-  for_each_module([&](Module& m) { m.render(*this); });
+  // 7. the immediate-mode overlay, then the frame is complete: a front end draws it once this call
+  //    returns (a screen capture in an end-of-frame routine has it drawn on the spot)
   run_pass(gui_list_, &Component::on_gui, "on_gui");
+  for_each_module([&](Module& m) { m.render(*this); });
   run_routines(WaitKind::end_of_frame);
   for_each_module([&](Module& m) { m.end_of_frame(*this); });
   // 8. destroys, then a requested scene change

@@ -114,6 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         LaunchCase{"seconds_inf", {"--prefs", "{dir}/p.db", "--seconds", "inf"}, 2, "--seconds needs a number of seconds"},
         LaunchCase{"seconds_huge", {"--prefs", "{dir}/p.db", "--seconds", "1e8"}, 2, "--seconds can't be more than 86400"},
         LaunchCase{"seconds_negative", {"--prefs", "{dir}/p.db", "--seconds", "-1"}, 2, "--seconds needs a number"},
+        LaunchCase{"frame_rate_too_low", {"--prefs", "{dir}/p.db", "--frame-rate", "5"}, 2, "--frame-rate needs a whole number from 10 to 1000"},
+        LaunchCase{"frame_rate_not_a_number", {"--prefs", "{dir}/p.db", "--frame-rate", "60fps"}, 2, "--frame-rate needs a whole number"},
         LaunchCase{"scene_index_beyond_an_int", {"--prefs", "{dir}/p.db", "--scene", "99999999999", "--seconds", "0.1"}, 2,
                    "no scene \"99999999999\" in the build list"},
         LaunchCase{"scenario_is_a_folder", {"--prefs", "{dir}/p.db", "--scenario", "{dir}"}, 1, "is a folder, not a file",
