@@ -2,6 +2,7 @@
 
 #include "engine/packages/car_controller.h"
 #include "engine/packages/chase_camera.h"
+#include "engine/packages/follow_camera.h"
 #include "engine/packages/minimap.h"
 #include "engine/packages/traffic.h"
 #include "engine/packages/vehicle_manager.h"
@@ -549,4 +550,38 @@ void GameControl::ClickSound() { get_component<engine::AudioSource>()->play_one_
 void GameControl::PlayClips(int Numbr) {
   if (Numbr < 0 || Numbr >= int(AudioClips.size())) return;
   get_component<engine::AudioSource>()->play_one_shot(AudioClips[std::size_t(Numbr)]);
+}
+
+// ---- for the level scripts ----------------------------------------------------------------------
+
+MissionControl& MissionControl::get() { return *GameControl::manager; }
+
+void GameControl::CutAway() {
+  Motr_camera->set_active(false);
+  motr_canvas->set_active(false);
+}
+
+void GameControl::CutBack() {
+  Motr_camera->set_active(true);
+  motr_canvas->set_active(true);
+}
+
+void GameControl::ShowDrivingControls(bool on) { motr_canvas->set_active(on); }
+void GameControl::ShowHeliControls(bool on) { Helicontrol->set_active(on); }
+void GameControl::HideCraftControls() { CraftControl->set_active(false); }
+
+void GameControl::PutAwayMissionCar() {
+  destroy = true;
+  RegisterNewCar({}, 8);  // with destroy set it puts the mission car away
+}
+
+engine::ChaseCamera& GameControl::DrivingCamera() { return *Motr_camera->get_component<engine::ChaseCamera>(); }
+engine::FollowCamera& GameControl::CraftFollowCamera() {
+  return *CraftCamera->child(0).get_component<engine::FollowCamera>();
+}
+engine::Object& GameControl::FlownCraft() { return *ActivePlayer; }
+
+void GameControl::ShowObjective(const std::string& text) {
+  TypingDlgBar2->set_active(true);  // wakes the bar's typer, so TypingText::ins is set
+  TypingText::ins->ShowDlgBar(text);
 }
