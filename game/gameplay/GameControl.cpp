@@ -64,6 +64,14 @@ engine::Object& GameControl::WalkingPlayer() const { return PlayerAnim->object()
 void GameControl::awake() {
   Environment->set_active(true);
   manager = engine::Ref<GameControl>(this);
+  // The video rewards this controller grants.
+  engine::Ref<engine::Component> self(this);
+  RewardedVideoAdz::SetReceiver("Car", self, [this] { UnlockAfterWatchVideo(); });
+  RewardedVideoAdz::SetReceiver("Car2", self, [this] { UnlockAfterWatchVideo2(); });
+  RewardedVideoAdz::SetReceiver("Fly", self, [this] {
+    engine::prefs().set_int(keys::Fly, 1);  // stored before the button goes
+    AfterWatchFlying();
+  });
   driving = false;
   // Every damaging hit of any car the package drives lowers the bar, while a controller lives.
   engine::vehicle_manager().set_collision_hook([](engine::CarController&, const engine::Collision&) {

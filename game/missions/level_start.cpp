@@ -13,7 +13,6 @@ void start_level(const std::vector<engine::Ref<engine::Object>>& start_pose, boo
     vehicle.set_position(start.position());
     vehicle.set_rotation(start.rotation());
   }
-  // Showing the bar first wakes its typer, which makes it TypingText::ins.
   MissionControl::get().ShowObjective(objective);
 }
 
