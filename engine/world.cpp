@@ -48,8 +48,12 @@ World::~World() {
   // Everything gets its disable and destroy callbacks, survivors included.
   ++suppress_;
   bulk_free_ = true;
-  for (auto* list : {&scene_roots_, &kept_roots_})
-    for (Object* root : std::vector<Object*>(*list)) destroy_now(*root);
+  for (auto* list : {&scene_roots_, &kept_roots_}) {
+    // Handles, not pointers: one root's destroy callback may have taken another root with it.
+    std::vector<Ref<Object>> roots(list->begin(), list->end());
+    for (auto& r : roots)
+      if (Object* o = r.try_get()) destroy_now(*o);
+  }
   scene_roots_.clear();
   kept_roots_.clear();
   for (auto& r : routines_)

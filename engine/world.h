@@ -255,6 +255,7 @@ class World {
   [[noreturn]] static void no_world();
   static inline World* current_ = nullptr;
   bool bulk_free_ = false;    // freeing a whole scene: root lists are cleared in one go
+  std::size_t bulk_hint_ = 0; // where the last freed root sat: whole scenes go in list order
   bool tearing_down_ = false; // destroys and unloads: doomed objects are not enabled again
 
   WorldOptions options_;

@@ -231,6 +231,20 @@ void World::free_object(Object& o) {
     s.erase(std::remove(s.begin(), s.end(), &o), s.end());
   } else if (!bulk_free_) {
     remove_root(o);
+  } else {
+    // The list is cleared when the whole scene has gone; until then a later root's destroy
+    // callback may search the world, and must not meet this one.
+    for (auto* list : {&scene_roots_, &kept_roots_}) {
+      auto from = list->begin() + std::ptrdiff_t(std::min(bulk_hint_, list->size()));
+      auto at = std::find(from, list->end(), &o);
+      if (at == list->end()) {
+        at = std::find(list->begin(), from, &o);
+        if (at == from) continue;
+      }
+      *at = nullptr;
+      bulk_hint_ = std::size_t(at - list->begin());
+      break;
+    }
   }
   mark_structure_dirty();
   objects_.erase(o.handle_id().index);

@@ -162,7 +162,8 @@ void World::for_each_object(const std::function<void(Object&)>& fn) const {
     for (std::size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
   };
   for (auto* list : {&kept_roots_, &scene_roots_})
-    for (std::size_t i = 0; i < list->size(); ++i) walk(*(*list)[i]);
+    for (std::size_t i = 0; i < list->size(); ++i)
+      if (Object* root = (*list)[i]) walk(*root);  // null: freed while its scene goes
 }
 
 Ref<Object> World::find(std::string_view name) const {

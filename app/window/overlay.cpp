@@ -150,17 +150,30 @@ void Overlay::draw_minimap_marks(const engine::Minimap& map, const engine::Rect&
   batch_.frame(rect, std::max(2.0f, 3 * s), {0.05f, 0.05f, 0.05f, 0.9f});
   const glm::vec2 centre = rect.center();
   const float scale = rect.width * 0.5f / half_extent;
-  for (auto& ref : map.highlighted_items()) {
-    const engine::MinimapItem* item = ref.try_get();
-    if (!item || !item->object().active_in_hierarchy()) continue;
-    glm::vec2 p = centre + map.map_position(item->object().position()) * scale;
+  const engine::Ref<engine::MinimapItem> target = map.current_target();
+  auto spot = [&](const engine::MinimapItem& item) {
+    glm::vec2 p = centre + map.map_position(item.object().position()) * scale;
     // Items off the map sit on its edge, so the player sees which way to go.
     float inset = 8 * s;
-    p = glm::clamp(p, glm::vec2(rect.x + inset, rect.y + inset),
-                   glm::vec2(rect.x + rect.width - inset, rect.y + rect.height - inset));
-    float radius = 6 * s * std::clamp(item->size, 0.3f, 4.0f);
+    return glm::clamp(p, glm::vec2(rect.x + inset, rect.y + inset),
+                      glm::vec2(rect.x + rect.width - inset, rect.y + rect.height - inset));
+  };
+  for (auto& ref : map.shown_items()) {
+    const engine::MinimapItem& item = *ref;
+    if (ref == target) continue;  // drawn last, over the others
+    const glm::vec2 p = spot(item);
+    const float radius = 5 * s * std::clamp(item.size, 0.3f, 4.0f);
     batch_.disc(p, radius + s, {0, 0, 0, 0.8f});
-    batch_.disc(p, radius, {item->color.x, item->color.y, item->color.z, item->color.w});
+    batch_.disc(p, radius, {item.color.x, item.color.y, item.color.z, item.color.w});
+  }
+  // Where to go now: larger, in a white ring that swells and shrinks.
+  if (const engine::MinimapItem* item = target.try_get()) {
+    const glm::vec2 p = spot(*item);
+    const float pulse = 0.5f + 0.5f * std::sin(float(engine::time().realtime) * 5.0f);
+    const float radius = 8 * s * std::clamp(item->size, 0.3f, 4.0f);
+    batch_.disc(p, radius + (4 + 3 * pulse) * s, {1, 1, 1, 0.55f + 0.35f * pulse});
+    batch_.disc(p, radius + s, {0, 0, 0, 0.9f});
+    batch_.disc(p, radius, {item->color.x, item->color.y, item->color.z, 1});
   }
   // The player: an arrow pointing the way they face (up, when the map turns with them).
   glm::vec2 dir{0, 1};

@@ -3,6 +3,7 @@
 #include "engine/audio.h"
 #include "engine/packages/car_controller.h"
 #include "engine/packages/chase_camera.h"
+#include "engine/packages/minimap.h"
 #include "engine/packages/vehicle_manager.h"
 #include "engine/physics.h"
 #include "game/missions/CarComponents.h"
@@ -45,6 +46,8 @@ void PickPassenger::on_trigger_enter(engine::Collider& other) {
       start_routine(DropPassenger());
     }
     get_component<engine::BoxCollider>()->set_enabled(false);  // each stop serves once
+    // A stop that has served is no longer a place to go: it leaves the minimap.
+    if (auto item = get_component<engine::MinimapItem>(); !item.empty()) item->set_enabled(false);
   } else if (object().name() == "NextPick") {
     MissionControl::get().Next2();
   }
@@ -66,12 +69,15 @@ engine::Routine PickPassenger::ProceedNext() {
   Passenger->set_active(false);
   vehicle().rigidbody()->set_kinematic(false);
   driving_camera().orbit = true;
+  if (!PickedObjective.empty()) MissionControl::get().ShowObjective(PickedObjective);
   stop_all_routines();
 }
 
 engine::Routine PickPassenger::DropPassenger() {
   view().change_to_top();
   Passenger->set_active(true);
+  // Delivered, the passenger is no one to look for on the map any more.
+  if (auto item = Passenger->get_component<engine::MinimapItem>(); !item.empty()) item->set_enabled(false);
   Anim->set_bool("getout", true);
   co_await engine::wait_seconds(1);
   Anim->set_bool("walk", true);

@@ -200,7 +200,11 @@ TEST(Window, AResizedWindowDrawsAndLaysOutAtItsNewSize) {
   w.panel(canvas, "Corner", {1, 1}, {-10, -10}, {20, 20}, {0, 1, 0, 1});
   w.frames(1);
   SDL_SetWindowSize(SDL_GetWindowFromID(w.front->window_id()), 400, 260);
-  for (int i = 0; i < 20 && w.width() != 400; ++i) w.frames(1);
+  // The X server takes its time under load: wait up to about 3 s of real time for the new size.
+  for (int i = 0; i < 300 && w.width() != 400; ++i) {
+    w.frames(1);
+    SDL_Delay(10);
+  }
   w.frames(1);
   EXPECT_EQ(engine::app().screen_width(), w.width());
   EXPECT_EQ(engine::app().screen_height(), w.height());
