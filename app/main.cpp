@@ -119,10 +119,6 @@ int run(const app::Options& opt) {
   services.presenter().on_focus_changed = [&world](bool focused) { world.set_focus(focused); };
   world.add_module<sdk::ServicesModule>(services);
   content::register_all(world);
-  // Taps meet what the window draws over every canvas: the test banners where they sit, and a
-  // full-screen ad or consent form over everything until it closes (headless, on its timer, so a
-  // scenario waits for it as a player would).
-  app::window::cover_with_test_ads();
 
   int start_index = 0;
   if (!opt.scene.empty()) {

@@ -286,7 +286,6 @@ bool FrontEnd::open(std::string& error) {
     self->draw();
     return read_back_buffer(w, h, rgb);
   });
-  cover_with_test_ads();
   engine::app().set_url_opener([self](const std::string& url) { self->urls->open(url); });
   m.hooked = true;
   m.last_tick = SDL_GetPerformanceCounter();
