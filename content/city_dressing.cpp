@@ -155,7 +155,10 @@ void tree(Object& parent, const std::string& name, glm::vec3 at, float scale, co
 void lamp(Object& parent, const std::string& name, glm::vec3 at, float towards_x, const MaterialRef& pole,
           const MaterialRef& light) {
   Object& l = parts::node(parent, name, at);
-  part(l, "Pole", Shape::cylinder, {0, 3, 0}, {0.18f, 6, 0.18f}, pole);
+  // Nothing bumps into it (it stands where people walk), but a camera comes in in front of it.
+  Object& p = part(l, "Pole", Shape::cylinder, {0, 3, 0}, {0.18f, 6, 0.18f}, pole);
+  p.set_layer(kit::layer_view_blockers);
+  kit::trigger(p, {0.18f, 6, 0.18f});
   // The arm and its lamp in one lit bar, out over the road (lamps along the cross streets face it
   // along z).
   const bool along_z = towards_x == 0;

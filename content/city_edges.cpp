@@ -220,11 +220,11 @@ void add_city_edges(World& w, Object& env) {
   runs_to_the_ring(env, streets);
   country(env);
   w.create_object("CityBounds").add_component<CityBounds>();
-  // The ground fades into the sky's colour towards the horizon.
+  // The ground fades into the sky's colour at the horizon.
   engine::RenderSettings& rs = engine::render_settings();
   rs.fog = true;
-  rs.fog_color = rgb(168, 196, 222);
-  rs.fog_density = 0.0022f;
+  rs.fog_color = rgb(192, 217, 240);
+  rs.fog_density = 0.0013f;
 }
 
 }  // namespace content

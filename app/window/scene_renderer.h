@@ -118,7 +118,7 @@ class SceneRenderer {
   Sun find_sun(const View& v);
   void draw_shadow_map(const Sun& sun);
   void draw_items(const View& v, bool fog, const engine::RenderSettings& rs, engine::Color sky, const Sun& sun);
-  void draw_sky(const View& v, engine::Color sky, const Sun& sun);
+  void draw_sky(const View& v, engine::Color sky, const Sun& sun, bool fogged_below = false);
   const Mesh& capsule(float ratio, bool far);
   void release_shadow_map();
 
