@@ -7,6 +7,7 @@
 #include "content/character.h"
 #include "content/city_ads.h"
 #include "content/city_bikes.h"
+#include "content/city_districts.h"
 #include "content/city_edges.h"
 #include "content/city_props.h"
 #include "content/intro_flight.h"
@@ -176,6 +177,7 @@ void build(World& w) {
   Object& env = w.create_object("Environment");
   build_streets(w, env);
   add_city_edges(w, env);
+  add_city_districts(w, env);
   add_city_props(w, env);
   dress_city(w, env);
   env.set_active(false);  // the controller shows it when it wakes
