@@ -205,8 +205,11 @@ void build(World& w) {
   pool.ObjectToPool = w.load_all("SpawnCar");
 
   Object& route = w.create_object("TrafficRoute");
-  const glm::vec3 loop[] = {{-3, 0.5f, -140}, {-3, 0.5f, 0}, {-3, 0.5f, 97},  {-140, 0.5f, 97},
-                            {-140, 0.5f, 3}, {3, 0.5f, 3},   {3, 0.5f, -140}, {140, 0.5f, -3}};
+  // Round the core's blocks, then out down the main street to the ring road, round its south-east
+  // corner and back in along the first cross street.
+  const glm::vec3 loop[] = {{-3, 0.5f, -140}, {-3, 0.5f, 0},     {-3, 0.5f, 97},     {-140, 0.5f, 97},
+                            {-140, 0.5f, 3},  {3, 0.5f, 3},      {3, 0.5f, -140},    {3, 0.5f, -267},
+                            {267, 0.5f, -267}, {267, 0.5f, -3},  {140, 0.5f, -3}};
   int wp = 0;
   for (glm::vec3 at : loop) traffic.waypoints.emplace_back(kit::node(w, "Waypoint" + std::to_string(wp++), &route, at));
   traffic.car_template = w.load("Traffic/Car");
