@@ -3,6 +3,7 @@
 #include "content/city_ads.h"
 
 #include "content/kit.h"
+#include "engine/ui_layers.h"
 #include "game/gameplay/GameControl.h"
 #include "game/services/AdTimer.h"
 #include "game/services/ShowMediumRectangle.h"
@@ -37,6 +38,7 @@ void add_city_ads(World& w, GameControl& gc, Object& overlay) {
               rgb(150, 60, 60));
   kit::button(w, panel, "ResetTimerButton", "RESET", {0.5f, 0}, {180, 55}, {160, 64}, timer, "ResetTimer", {},
               rgb(90, 90, 90));
+  engine::put_in_layer(panel, engine::UiLayer::popups, true);
   panel.set_active(false);
   timer.panelads = Ref<Object>(panel);
 }

@@ -9,6 +9,7 @@
 #include "content/city_bikes.h"
 #include "content/city_props.h"
 #include "content/kit.h"
+#include "engine/ui_layers.h"
 #include "content/menu_services.h"
 #include "content/models.h"
 #include "content/paid_flight.h"
@@ -103,6 +104,7 @@ void build_streets(World& w, Object& env) {
 // typing shows.
 engine::Object& dialogue_bar(World& w, Object& hud, const std::string& name) {
   Object& bar = kit::panel(w, hud, name, {0.5f, 1}, {0, -164}, {640, 84}, Color{0, 0, 0, 0.7f});
+  engine::put_in_layer(bar, engine::UiLayer::objective);
   bar.add_component<engine::AudioSource>();
   auto& typing = bar.add_component<TypingText>();
   typing._AudioClip = engine::make_clip("type click", 0.05f);
@@ -357,11 +359,13 @@ void build(World& w) {
   Object& overlay = kit::canvas(w, "Overlays", 10);
   Object& msg = kit::panel(w, overlay, "ShowMsg", {0.5f, 0.5f}, {0, 0}, {600, 230}, Color{0, 0, 0, 0.8f});
   kit::label(w, msg, "Text", "A vehicle waits below.", {0.5f, 1}, {0, -50}, {560, 70});
+  engine::put_in_layer(msg, engine::UiLayer::popups);
   msg.set_active(false);
   gc.ShowMsg = Ref<Object>(msg);
   Object& popup = kit::panel(w, overlay, "ShowPopUpNextMission", {0.5f, 0.5f}, {0, 0}, {600, 230}, Color{0, 0.2f, 0, 0.9f});
   kit::label(w, popup, "Text", "MISSION COMPLETE", {0.5f, 1}, {0, -55}, {560, 70}, 36);
   kit::button(w, popup, "NextButton", "NEXT", {0.5f, 0}, {0, 55}, {220, 70}, gc, "Next");
+  engine::put_in_layer(popup, engine::UiLayer::popups, true);
   popup.set_active(false);
   gc.ShowPopUpNextMission = Ref<Object>(popup);
   Object& fail = kit::panel(w, overlay, "FailPanel", {0.5f, 0.5f}, {0, 0}, {600, 230}, Color{0.3f, 0, 0, 0.9f});
@@ -378,6 +382,7 @@ void build(World& w) {
   typer.TxtFx = engine::make_clip("type click", 0.05f);
   typer.OkBtn = Ref<Object>(restart);
   typer.speed = 0.01f;  // a letter a frame: under half a second in all
+  engine::put_in_layer(fail, engine::UiLayer::popups, true);
   fail.set_active(false);
   gc.FailPanel = Ref<Object>(fail);
   // The pause panels stand right of the ad the pause screen shows at the bottom left (300 x 250 dp,
@@ -397,12 +402,15 @@ void build(World& w) {
       kit::button(w, pause, c.name, c.caption, {0.5f, 1}, {0, y}, {164, 50}, gc, c.operation);
       y -= 58;
     }
+    engine::put_in_layer(pause, engine::UiLayer::pause, true);
     pause.set_active(false);
     (driving_panel ? gc.PausePanel2 : gc.PausePanel) = Ref<Object>(pause);
   }
   // The in-game ad break and the ad components on the panels.
   add_city_ads(w, gc, overlay);
   Object& fade = kit::fill(w, overlay, "FadeIn", Color{0, 0, 0, 1});
+  // The fade covers everything, the joystick and the pause panel included.
+  engine::put_in_layer(fade, engine::UiLayer::ads);
   fade.set_active(false);
   gc.FadeIn = Ref<Object>(fade);
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/menu_common.h"
+#include "engine/ui_layers.h"
 #include "content/menu_scenes.h"
 #include "content/models.h"
 #include "engine/engine.h"
@@ -100,6 +101,7 @@ void build(engine::World& w) {
   Object& low = kit::panel(w, ui, "LowCashText", {0.5f, 0.5f}, {0, -130}, {520, 60}, rgb(150, 30, 30));
   kit::button(w, low, "OK", "NOT ENOUGH COINS", {0.5f, 0.5f}, {0, 0}, {500, 50}, screen, "textoff", {},
               rgb(150, 30, 30));
+  engine::put_in_layer(low, engine::UiLayer::popups);
   low.set_active(false);
   screen.LowCashText = Ref<Object>(low);
 
@@ -120,6 +122,7 @@ void build(engine::World& w) {
         panel->set_active(false);
         engine::at(self->Charactor_Model, self->c_no)->set_active(true);
       });
+  engine::put_in_layer(uniform, engine::UiLayer::popups, true);
   uniform.set_active(false);
   screen.unifoam_Panel = Ref<Object>(uniform);
 

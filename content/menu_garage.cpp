@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/menu_common.h"
+#include "engine/ui_layers.h"
 #include "content/menu_scenes.h"
 #include "content/models.h"
 #include "engine/audio.h"
@@ -134,6 +135,7 @@ void build(engine::World& w) {
   kit::label(w, popup, "Text", "CAR BOUGHT!", {0.5f, 1}, {0, -50}, {460, 50}, 30);
   kit::button(w, popup, "Skip", "CUSTOMISE", {0.5f, 0}, {-110, 50}, {200, 60}, garage, "Skip");
   kit::button(w, popup, "SkipOff", "CLOSE", {0.5f, 0}, {110, 50}, {200, 60}, garage, "Skip_Panel_Off");
+  engine::put_in_layer(popup, engine::UiLayer::popups, true);
   popup.set_active(false);
   garage.Buy_PoPUP = Ref<Object>(popup);
   Object& poor = kit::panel(w, ui, "enoughmoney", {0.5f, 0.5f}, {0, 0}, {500, 240}, rgb(120, 30, 30));
@@ -141,6 +143,7 @@ void build(engine::World& w) {
   kit::button(w, poor, "WatchVideo", "+500 CASH", {0.5f, 0}, {-110, 50}, {200, 60}, garage, "CollectCoin", {},
               rgb(200, 120, 30));
   kit::button(w, poor, "OK", "OK", {0.5f, 0}, {110, 50}, {200, 60}, garage, "offmoney");
+  engine::put_in_layer(poor, engine::UiLayer::popups, true);
   poor.set_active(false);
   garage.enoughmoney = Ref<Object>(poor);
   Object& loading = menu::loading_panel(w, ui, "Loading_Panel", "LOADING...");

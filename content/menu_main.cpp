@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/kit.h"
+#include "engine/ui_layers.h"
 #include "content/menu_common.h"
 #include "content/menu_services.h"
 #include "engine/animator.h"
@@ -259,15 +260,21 @@ void add_main_menu(World& world) {
     Object& list1 = hidden(kit::panel(w, mode, "LevelSelectionMode2", {0.5f, 0.5f}, {0, -90}, {1240, 220}, rgb(30, 50, 84)));
     auto& slider = list1.add_component<SliderMenu>();
     fill_list(w, list1, menu, slider, 0);
+    // Each mode's button closes the other mode's list, which would otherwise lie over it.
+    menu::also_set_active(*mode.find_child("Mode0"), list1, false);
+    menu::also_set_active(*mode.find_child("Mode1"), list0, false);
     modes.levelselection_mode1 = Ref<Object>(list0);
     modes.levelselection_mode2 = Ref<Object>(list1);
 
     // ---- overlays and the quit panel ----
     Object& loading = hidden(kit::fill(w, canvas, "loadingScreen", rgb(10, 14, 24)));
     kit::label(w, loading, "Caption", "Loading...", {0.5f, 0.5f}, {0, 0}, {600, 60}, 36);
+    engine::put_in_layer(loading, engine::UiLayer::popups, true);
     Object& loading_add = hidden(kit::fill(w, canvas, "loadingScreenAdd", rgb(10, 14, 24)));
+    engine::put_in_layer(loading_add, engine::UiLayer::popups, true);
     kit::label(w, loading_add, "Caption", "Loading...", {0.5f, 0.5f}, {0, 0}, {600, 60}, 36);
     Object& exit = hidden(kit::panel(w, canvas, "exitpanel", {0.5f, 0.5f}, {0, 0}, {700, 360}, rgb(40, 30, 40)));
+    engine::put_in_layer(exit, engine::UiLayer::popups, true);
     kit::label(w, exit, "Caption", "Leave the game?", {0.5f, 0.5f}, {0, 80}, {600, 60}, 36);
     kit::button(w, exit, "Yes", "YES", {0.5f, 0.5f}, {-140, -70}, {220, 80}, menu, "QuitGame", {}, rgb(160, 60, 60));
     menu::also_set_active(kit::button(w, exit, "No", "NO", {0.5f, 0.5f}, {140, -70}, {220, 80}, menu, "mainmenu"), exit,

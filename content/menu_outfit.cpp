@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/menu_common.h"
+#include "engine/ui_layers.h"
 #include "content/menu_scenes.h"
 #include "content/models.h"
 #include "engine/audio.h"
@@ -136,6 +137,7 @@ void build(engine::World& w) {
   close.get_component<engine::Button>()->add_listener("GameObject.SetActive", [panel = Ref<Object>(unlock)] {
     panel->set_active(false);
   });
+  engine::put_in_layer(unlock, engine::UiLayer::popups, true);
   unlock.set_active(false);
   screen.unlockpanel = Ref<Object>(unlock);
 
@@ -171,6 +173,7 @@ void build(engine::World& w) {
   }
   menu::action_button(w, rewards, "CloseRewards", "CLOSE", {0.5f, 0}, {260, 60}, {180, 60}, "GameObject.SetActive",
                       [panel = Ref<Object>(rewards)] { panel->set_active(false); }, false, rgb(120, 120, 130));
+  engine::put_in_layer(rewards, engine::UiLayer::popups, true);
   rewards.set_active(false);
 }
 

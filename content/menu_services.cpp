@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/kit.h"
+#include "engine/ui_layers.h"
 #include "content/menu_common.h"
 #include "game/services/CP.h"
 #include "game/services/CrossPromotionLinks.h"
@@ -35,6 +36,7 @@ Object& popup(World& w, Object& canvas, const std::string& name, const std::stri
   kit::label(w, close, "Caption", "CLOSE", {0.5f, 0.5f}, {0, 0}, {130, 56});
   Ref<Object> self(panel);
   close.add_component<engine::Button>().add_listener("GameObject.SetActive", [self] { self->set_active(false); }, false);
+  engine::put_in_layer(panel, engine::UiLayer::popups, true);
   panel.set_active(false);
   return panel;
 }
@@ -134,6 +136,7 @@ Object& add_screenshot_button(World& w, Object& canvas) {
   kit::button(w, shot, "PlayGameButton", "CONTINUE", {0.5f, 0}, {0, 60}, {240, 70}, button, "PlayGame");
   button.ss1 = picture.get_component<engine::Image>();
   button.ScreenCanvex = Ref<Object>(shot);
+  engine::put_in_layer(shot, engine::UiLayer::popups, true);
   shot.set_active(false);
   return o;
 }

@@ -149,6 +149,7 @@ std::string overlapping(const Object& target) {
   for (const LaidOut& e : all) {
     if (e.object->is_child_of(target) || target.is_child_of(*e.object)) continue;
     if (!draws_something(*e.object) || overlap_area(mine, e.shown()) <= 0) continue;
+    if (e.dimmed && !me->dimmed) continue;  // the modal's backdrop lies between them
     if (!names.empty()) names += ", ";
     names += e.object->name();
   }

@@ -5,6 +5,7 @@
 //   tap NAME [K]                  the same for the K-th active UI object with that name
 //   expect tappable NAME [K]      a tap at its centre reaches it
 //   expect clear NAME [K]         nothing drawn outside its subtree and its ancestors overlaps it
+//                                 (what a modal's backdrop dims lies under it, not over it)
 //   screen WxH                    the screen size the UI lays out for, from here on
 //   axis NAME VALUE               hold a virtual axis at a value until it is set again
 //   online on|off                 reachability for the following steps

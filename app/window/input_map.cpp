@@ -9,6 +9,7 @@
 #include "engine/input.h"
 #include "engine/rendering.h"
 #include "engine/ui.h"
+#include "engine/ui_layers.h"
 #include "engine/packages/character_controller.h"
 #include "engine/packages/mobile_controls.h"
 #include "sdk/services.h"
@@ -57,6 +58,7 @@ engine::Ref<T> control_at(engine::World& world, glm::vec2 p) {
     T* t = ref.try_get();
     if (!t || !t->enabled() || !on_shown_canvas(t->object())) continue;
     if (!engine::screen_rect(t->object()).contains(p)) continue;
+    if (!engine::reachable(world, t->object())) continue;  // under a modal's backdrop
     int order = canvas_order(t->object());
     if (best.empty() || order >= best_order) {
       best = ref;
@@ -344,6 +346,8 @@ void InputMap::pointer_down(engine::World& world, std::int64_t channel, glm::vec
     p.scroll = sv;
     return;
   }
+  // A modal takes every tap: nothing reaches the joystick or the camera behind it.
+  if (engine::top_modal(engine::lay_out(world))) return;
   if (joystick_.shown && !joystick_.held && joystick_area(pixel_w_, pixel_h_).contains(pos)) {
     // The stick comes to the thumb, wherever it lands in the corner.
     p.role = Role::joystick;

@@ -9,6 +9,7 @@
 #include "engine/input.h"
 #include "engine/rendering.h"
 #include "engine/ui.h"
+#include "engine/ui_layers.h"
 
 namespace app::window {
 namespace {
@@ -44,9 +45,21 @@ engine::Color button_tint(const engine::Button& b, bool hovered, bool pressed) {
   return engine::Color::white();
 }
 
-void UiPainter::draw_canvases(engine::World& world, const PointerLook& pointer) {
+void UiPainter::draw_canvases(engine::World& world, const PointerLook& pointer, const std::function<void()>& after_hud) {
+  bool hud_done = false;
+  auto end_hud = [&] {
+    if (hud_done) return;
+    hud_done = true;
+    batch_.set_clip(std::nullopt);
+    if (after_hud) after_hud();
+  };
   for (const engine::LaidOut& e : engine::lay_out(world)) {
     const engine::Object& o = *e.object;
+    if (e.backdrop || e.layer != engine::UiLayer::world_hud) end_hud();
+    if (e.backdrop) {
+      batch_.set_clip(std::nullopt);
+      batch_.rect({0, 0, float(batch_.width()), float(batch_.height())}, {0, 0, 0, 0.6f});
+    }
     batch_.set_clip(e.clip);
     engine::Color tint = engine::Color::white();
     if (auto b = o.get_component<engine::Button>(); b.alive() && b->enabled()) {
@@ -60,6 +73,7 @@ void UiPainter::draw_canvases(engine::World& world, const PointerLook& pointer) 
     for (auto& slider : o.get_components<engine::Slider>())
       if (slider->enabled()) draw_slider(*slider, e.rect);
   }
+  end_hud();
   batch_.set_clip(std::nullopt);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Draws the canvases as the engine lays them out (the same layout the pointer hits): images (sprites, colours, fill amounts), text,
 // buttons in their interactable look, sliders, scroll views, and the immediate-mode labels.
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,7 +32,9 @@ class UiPainter {
  public:
   UiPainter(UiBatch& batch, Fonts& fonts, TextureCache& textures) : batch_(batch), fonts_(fonts), textures_(textures) {}
 
-  void draw_canvases(engine::World& world, const PointerLook& pointer);
+  /// The canvases by layer; `after_hud` draws what belongs on top of the world HUD and under
+  /// everything else (the joystick), before the first higher layer or the backdrop.
+  void draw_canvases(engine::World& world, const PointerLook& pointer, const std::function<void()>& after_hud = {});
   /// The labels of the last frame; they measure from the top-left corner.
   void draw_gui_labels();
 
