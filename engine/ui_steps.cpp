@@ -9,6 +9,7 @@
 #include "engine/input.h"
 #include "engine/scenario.h"
 #include "engine/ui.h"
+#include "engine/ui_layers.h"
 #include "engine/world.h"
 
 namespace engine::scenario {
@@ -31,6 +32,7 @@ std::string why_hidden(const Object& o) {
     if (auto c = p->get_component<Canvas>(); !c.empty() && !c->enabled())
       return quoted(o) + " is on the disabled canvas " + quoted(*p);
   if (!under_canvas(o)) return quoted(o) + " is on no canvas";
+  if (const Object* top = top_modal(lay_out(World::current()))) return quoted(o) + " waits under " + quoted(*top);
   return quoted(o) + " is not drawn";
 }
 
@@ -225,6 +227,28 @@ void register_ui_steps() {
     if (target && !laid_out(*target)) problem = why_hidden(*target);
     if (target && problem.empty())
       if (std::string over = overlapping(*target); !over.empty()) problem = s.arg(1) + " is overlapped by " + over;
+    r.expect(problem.empty(), problem, s.line);
+  });
+
+  // An active element that does not show: it or a parent is inactive, or it waits under the top
+  // modal.
+  register_expectation("hidden", [](Runner& r, const Step& s) {
+    if (s.args.size() < 2 || s.args.size() > 3) throw StepFailed("expected: expect hidden NAME [K]");
+    std::string problem;
+    const Object* target = nth_ui_object(r.world(), s.arg(1), optional_k(s, 2), problem);
+    if (target && laid_out(*target)) problem = s.arg(1) + " is drawn";
+    if (!target && problem.rfind("no active", 0) == 0) problem.clear();  // inactive is hidden too
+    r.expect(problem.empty(), problem, s.line);
+  });
+  register_expectation("dimmed", [](Runner& r, const Step& s) {
+    if (s.args.size() < 2 || s.args.size() > 3) throw StepFailed("expected: expect dimmed NAME [K]");
+    std::string problem;
+    const Object* target = nth_ui_object(r.world(), s.arg(1), optional_k(s, 2), problem);
+    if (target) {
+      std::optional<LaidOut> e = laid_out(*target);
+      if (!e) problem = why_hidden(*target);
+      else if (!e->dimmed) problem = s.arg(1) + " is not under a modal's backdrop";
+    }
     r.expect(problem.empty(), problem, s.line);
   });
 

@@ -6,6 +6,8 @@
 //   expect tappable NAME [K]      a tap at its centre reaches it
 //   expect clear NAME [K]         nothing drawn outside its subtree and its ancestors overlaps it
 //                                 (what a modal's backdrop dims lies under it, not over it)
+//   expect hidden NAME [K]        it does not show: inactive, or waiting under the top modal
+//   expect dimmed NAME [K]        drawn under the top modal's backdrop, so it takes no tap
 //   screen WxH                    the screen size the UI lays out for, from here on
 //   axis NAME VALUE               hold a virtual axis at a value until it is set again
 //   online on|off                 reachability for the following steps
