@@ -27,7 +27,9 @@ void add_city_ads(World& w, GameControl& gc, Object& overlay) {
   // panel it opens when the interval runs out, in the free middle like the city's other panels.
   Object& breaker = kit::node(w, "AdTimer", &overlay);
   AdTimer& timer = breaker.add_component<AdTimer>();
-  engine::Text& count = kit::label(w, overlay, "timerText", "", {0, 1}, {110, -54}, {180, 20}, 18,
+  // Captioned, so the number reads as the seconds to the next break.
+  kit::label(w, overlay, "timerCaption", "AD BREAK IN", {0, 1}, {80, -55}, {120, 22}, 13, engine::TextAnchor::middle_left);
+  engine::Text& count = kit::label(w, overlay, "timerText", "", {0, 1}, {170, -55}, {60, 22}, 14,
                                    engine::TextAnchor::middle_left);
   timer.timerText = Ref<engine::Text>(count);
 

@@ -254,6 +254,7 @@ void build(World& w) {
   health.get_component<engine::Image>()->type = engine::ImageType::filled;
   health.get_component<engine::Image>()->fill_method = engine::FillMethod::horizontal;
   gc.Health = health.get_component<engine::Image>();
+  kit::label(w, health, "Caption", "HEALTH", {0, 0.5f}, {50, 0}, {90, 24}, 14).set_color(Color{1, 1, 1, 0.9f});
   // Under the minimap, which the window draws at the right edge from 120 to 300 units down.
   add_screenshot_button(w, hud);
   hud.find_child("ScreenshotButton")->get_component<engine::RectLayout>()->place({1, 1}, {-65, -340}, {90, 60});
@@ -391,7 +392,7 @@ void build(World& w) {
     const bool driving_panel = std::string(name) == "PausePanel2";
     Object& pause = kit::panel(w, overlay, name, {1, 0.5f}, {-317, 0}, {184, 230},
                                driving_panel ? Color{0, 0.05f, 0.15f, 0.9f} : Color{0, 0, 0, 0.85f});
-    kit::label(w, pause, "Text", "PAUSED", {0.5f, 1}, {0, -28}, {170, 40}, 28);
+    kit::label(w, pause, "Text", "PAUSED", {0.5f, 1}, {0, -28}, {170, 46}, 28);
     const struct {
       const char* name;
       const char* caption;

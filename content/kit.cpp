@@ -81,4 +81,10 @@ engine::Object& button(engine::World& w, engine::Object& parent, const std::stri
   return o;
 }
 
+engine::Object& caption_size(engine::Object& button, int font_size) {
+  if (engine::Object* c = button.find_child("Caption").try_get())
+    if (auto t = c->get_component<engine::Text>(); t.alive()) t->font_size = font_size;
+  return button;
+}
+
 }  // namespace content::kit

@@ -48,4 +48,7 @@ engine::Object& button(engine::World& w, engine::Object& parent, const std::stri
                        const std::string& operation, engine::Arg arg = {},
                        engine::Color color = engine::Color::from_rgba8(40, 120, 200));
 
+/// Sets the size of a button's caption (a smaller one for a long word in a small button).
+engine::Object& caption_size(engine::Object& button, int font_size);
+
 }  // namespace content::kit

@@ -63,7 +63,7 @@ void build(engine::World& w) {
   }
 
   Object& ui = kit::canvas(w, "ShowroomCanvas");
-  kit::label(w, ui, "Title", "CHOOSE YOUR CHARACTER", {0.5f, 1}, {0, -40}, {560, 60}, 40);
+  kit::label(w, ui, "Title", "CHOOSE YOUR CHARACTER", {0.5f, 1}, {0, -40}, {520, 60}, 34);
   screen.cash = Ref<engine::Text>(kit::label(w, ui, "cash", "", {0, 1}, {140, -40}, {240, 50}, 30));
 
   Object& specs = kit::panel(w, ui, "Specifications", {0, 0.5f}, {230, 60}, {440, 170}, engine::Color{0, 0, 0, 0.4f});
@@ -86,7 +86,7 @@ void build(engine::World& w) {
   screen.demandcon = Ref<Object>(demand);
   screen.CashRequired = Ref<engine::Text>(kit::label(w, demand, "CashRequired", "", {0.5f, 0.5f}, {0, 0}, {240, 50}, 30));
   screen.LockImage = Ref<Object>(kit::panel(w, ui, "LockImage", {0.5f, 0.5f}, {0, 200}, {80, 80}, rgb(200, 40, 40)));
-  kit::label(w, *screen.LockImage, "Text", "LOCKED", {0.5f, 0.5f}, {0, 0}, {80, 40}, 18);
+  kit::label(w, *screen.LockImage, "Text", "LOCKED", {0.5f, 0.5f}, {0, 0}, {80, 40}, 14);
   Object& buy = kit::node(w, "CharactorBuy", &ui);
   buy.add_component<engine::RectLayout>().stretch();
   screen.CharactorBuy = Ref<Object>(buy);
@@ -105,8 +105,8 @@ void build(engine::World& w) {
   low.set_active(false);
   screen.LowCashText = Ref<Object>(low);
 
-  kit::button(w, ui, "PreviousButton", "PREVIOUS", {0.5f, 0}, {-220, 80}, {100, 100}, screen, "PreviousModleBtn");
-  kit::button(w, ui, "NextButton", "NEXT", {0.5f, 0}, {220, 80}, {100, 100}, screen, "NextModleBtn");
+  kit::caption_size(kit::button(w, ui, "PreviousButton", "PREVIOUS", {0.5f, 0}, {-220, 80}, {140, 90}, screen, "PreviousModleBtn"), 18);
+  kit::button(w, ui, "NextButton", "NEXT", {0.5f, 0}, {220, 80}, {140, 90}, screen, "NextModleBtn");
   kit::button(w, ui, "BackButton", "BACK", {0, 0}, {110, 60}, {180, 70}, screen, "back", {}, rgb(120, 120, 130));
   kit::button(w, ui, "CoinVideoButton", "+500 COINS", {1, 1}, {-140, -40}, {240, 60}, screen, "LoadVideo", {},
               rgb(200, 120, 30));

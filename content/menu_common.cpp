@@ -36,7 +36,7 @@ engine::Slider& spec_bar(engine::World& w, Object& parent, const std::string& na
   slider.set_range(0, 100);
   slider.set_whole_numbers(true);
   slider.interactable = false;
-  number = &kit::label(w, parent, name + "Text", "0%", {0, 1}, pos + glm::vec2(315, 0), {60, 30}, 20);
+  number = &kit::label(w, parent, name + "Text", "0%", {0, 1}, pos + glm::vec2(315, 0), {64, 30}, 18);
   return slider;
 }
 

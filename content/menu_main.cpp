@@ -108,8 +108,8 @@ void add_main_menu(World& world) {
     // ---- main panel (also Menus[0], where the day-and-night back button returns) ----
     Object& main = kit::fill(w, canvas, "mainmenu_panel", rgb(24, 38, 64));
     main.add_component<uGUITools>();
-    kit::label(w, main, "Title", "CITY DRIVE", {0.5f, 0.5f}, {0, 180}, {700, 100}, 72);
-    kit::label(w, main, "CoinsCaption", "COINS", {1, 1}, {-250, -50}, {110, 50}, 26, engine::TextAnchor::middle_right);
+    kit::label(w, main, "Title", "CITY DRIVE", {0.5f, 0.5f}, {0, 180}, {700, 110}, 72);
+    kit::label(w, main, "CoinsCaption", "COINS", {1, 1}, {-250, -50}, {110, 50}, 22, engine::TextAnchor::middle_right);
     auto& cash = kit::label(w, main, "cash", "0", {1, 1}, {-110, -50}, {160, 50}, 30, engine::TextAnchor::middle_left);
     Object& play = kit::button(w, main, "PlayButton", "PLAY", {0.5f, 0.5f}, {0, 40}, {320, 100}, menu, "GameStart", {},
                                rgb(40, 160, 80));
@@ -172,7 +172,7 @@ void add_main_menu(World& world) {
     menu::also_set_active(music_off, music_off, false);
     menu::also_set_active(music_off, music_on, true);
     Object& controls_button = kit::panel(w, bar, "ControlsButton", {0.5f, 0}, {0, 50}, {120, 60}, rgb(70, 90, 130));
-    kit::label(w, controls_button, "Caption", "CONTROLS", {0.5f, 0.5f}, {0, 0}, {120, 60}, 22);
+    kit::label(w, controls_button, "Caption", "CONTROLS", {0.5f, 0.5f}, {0, 0}, {120, 60}, 17);
 
     // ---- panels by index ----
     Object& settings = hidden(screen_panel(w, canvas, "ControlsPanel", "CONTROLS"));  // 1

@@ -79,7 +79,7 @@ void build(engine::World& w) {
   Object& ui = kit::canvas(w, "OutfitCanvas");
   kit::label(w, ui, "Title", "OUTFIT", {0.5f, 1}, {0, -40}, {500, 60}, 40);
   Object& balance = kit::panel(w, ui, "Balance", {0, 1}, {150, -40}, {260, 56}, engine::Color{0, 0, 0, 0.4f});
-  kit::label(w, balance, "Sign", "$", {0, 0.5f}, {25, 0}, {30, 50}, 30);
+  kit::label(w, balance, "Sign", "$", {0, 0.5f}, {25, 0}, {40, 50}, 24);
   screen.DollarText = Ref<engine::Text>(kit::label(w, balance, "DollarText", "0", {0.5f, 0.5f}, {15, 0}, {200, 50}, 30));
   kit::button(w, ui, "FreeCashButton", "FREE CASH", {0, 1}, {150, -110}, {260, 60}, screen, "ShowRewarded", {},
               rgb(200, 120, 30));
@@ -103,16 +103,16 @@ void build(engine::World& w) {
     marker.set_active(false);
     screen.MiniBar.push_back(Ref<Object>(marker));
   }
-  kit::button(w, ui, "NoCap", "NO CAP", {1, 0.5f}, {-320, 110}, {110, 44}, screen, "None_CapItems");
+  kit::caption_size(kit::button(w, ui, "NoCap", "NO CAP", {1, 0.5f}, {-320, 110}, {110, 44}, screen, "None_CapItems"), 18);
   kit::button(w, ui, "NoGlasses", "NO GLASSES", {1, 0.5f}, {-200, 110}, {110, 44}, screen, "None_GlassesItems")
       .find_child("Caption")->get_component<engine::Text>()->font_size = 16;  // one line in the narrow button
-  kit::button(w, ui, "NoBag", "NO BAG", {1, 0.5f}, {-80, 110}, {110, 44}, screen, "None_BagItems");
+  kit::caption_size(kit::button(w, ui, "NoBag", "NO BAG", {1, 0.5f}, {-80, 110}, {110, 44}, screen, "None_BagItems"), 18);
 
   // Clothing textures (0 free) and the item textures.
   kit::label(w, ui, "ClothingCaption", "CLOTHING", {1, 0.5f}, {-440, 40}, {200, 36}, 22);
   for (int t = 0; t < 4; ++t)
-    kit::button(w, ui, "Clothing" + std::to_string(t), "SHIRT " + std::to_string(t + 1), {1, 0.5f}, {-560.0f + 100.0f * t, -10},
-                {90, 60}, screen, "ChnagePentshit", t);
+    kit::caption_size(kit::button(w, ui, "Clothing" + std::to_string(t), "SHIRT " + std::to_string(t + 1), {1, 0.5f},
+                                  {-560.0f + 100.0f * t, -10}, {90, 60}, screen, "ChnagePentshit", t), 16);
   const char* item_ops[] = {"ChangeCap", "ChangeGlasses", "ChangeBag"};
   const char* item_names[] = {"CAP", "GLASSES", "BAG"};
   kit::label(w, ui, "ItemCaption", "CAP, GLASSES AND BAG COLOURS", {1, 0.5f}, {-370, -60}, {560, 30}, 18);
@@ -121,7 +121,7 @@ void build(engine::World& w) {
       kit::button(w, ui, std::string(item_names[k]) + "Texture" + std::to_string(t),
                   std::string(item_names[k]) + " " + std::to_string(t + 1), {1, 0.5f},
                   {-560.0f + 200.0f * k + 95.0f * t, -100}, {90, 50}, screen, item_ops[k], t, rgb(90, 90, 110))
-          .find_child("Caption")->get_component<engine::Text>()->font_size = 16;
+          .find_child("Caption")->get_component<engine::Text>()->font_size = 14;
   screen.selectbutton = Ref<Object>(kit::button(w, ui, "selectbutton", "WEAR", {1, 0.5f}, {-120, -10}, {140, 60},
                                                 screen, "PlayClick", 0, rgb(40, 160, 80)));
 

@@ -77,10 +77,10 @@ Object& add_cross_promotion_panel(World& w, Object& canvas) {
 
   // The arrows have no bound operation: the list registers itself on them at its first frame.
   Object& left = kit::panel(w, panel, "leftButton", {0, 0.5f}, {60, -20}, {70, 120}, rgb(40, 120, 200));
-  kit::label(w, left, "Caption", "PREV", {0.5f, 0.5f}, {0, 0}, {70, 120}, 20);
+  kit::label(w, left, "Caption", "PREV", {0.5f, 0.5f}, {0, 0}, {70, 120}, 16);
   list.leftButton = Ref<engine::Button>(left.add_component<engine::Button>());
   Object& right = kit::panel(w, panel, "rightButton", {1, 0.5f}, {-60, -20}, {70, 120}, rgb(40, 120, 200));
-  kit::label(w, right, "Caption", "NEXT", {0.5f, 0.5f}, {0, 0}, {70, 120}, 20);
+  kit::label(w, right, "Caption", "NEXT", {0.5f, 0.5f}, {0, 0}, {70, 120}, 16);
   list.rightButton = Ref<engine::Button>(right.add_component<engine::Button>());
   return panel;
 }

@@ -91,7 +91,7 @@ void build(engine::World& w) {
   screen.demandcoins = Ref<Object>(demand);
   screen.CashRequired = Ref<engine::Text>(kit::label(w, demand, "CashRequired", "", {0.5f, 0.5f}, {0, 0}, {240, 50}, 30));
   screen.LockImage = Ref<Object>(kit::panel(w, ui, "LockImage", {0.5f, 0.5f}, {0, 200}, {80, 80}, rgb(200, 40, 40)));
-  kit::label(w, *screen.LockImage, "Text", "LOCKED", {0.5f, 0.5f}, {0, 0}, {80, 40}, 18);
+  kit::label(w, *screen.LockImage, "Text", "LOCKED", {0.5f, 0.5f}, {0, 0}, {80, 40}, 14);
   Object& buy = kit::node(w, "CarsBuy", &ui);
   buy.add_component<engine::RectLayout>().stretch();
   screen.CarsBuy = Ref<Object>(buy);
@@ -117,9 +117,10 @@ void build(engine::World& w) {
 
   // Paging, coins, leaving.
   // The message is about the model shown: paging away takes it down.
-  menu::also_set_active(kit::button(w, ui, "PreviousButton", "PREVIOUS", {0.5f, 0}, {-220, 80}, {100, 100}, screen,
-                                    "PreviousModelBtn"), low, false);
-  menu::also_set_active(kit::button(w, ui, "NextButton", "NEXT", {0.5f, 0}, {220, 80}, {100, 100}, screen, "NextModelBtn"),
+  menu::also_set_active(kit::caption_size(kit::button(w, ui, "PreviousButton", "PREVIOUS", {0.5f, 0}, {-220, 80},
+                                                     {140, 90}, screen, "PreviousModelBtn"), 18),
+                        low, false);
+  menu::also_set_active(kit::button(w, ui, "NextButton", "NEXT", {0.5f, 0}, {220, 80}, {140, 90}, screen, "NextModelBtn"),
                         low, false);
   kit::button(w, ui, "BackButton", "BACK", {0, 0}, {110, 60}, {180, 70}, screen, "back", {}, rgb(120, 120, 130));
   kit::button(w, ui, "CoinVideoButton", "+500 COINS", {1, 1}, {-140, -40}, {240, 60}, screen, "LoadVideo", {},

@@ -142,6 +142,19 @@ float overlap_area(const Rect& a, const Rect& b) {
 
 std::string why_not_tappable(const Object& target) { return aim_at(target).problem; }
 
+namespace {
+TextMisfit& text_misfit() {
+  static TextMisfit f;
+  return f;
+}
+
+std::string path_name(const Object& o) {
+  return o.parent() && o.parent()->parent() ? o.parent()->name() + "/" + o.name() : o.name();
+}
+}  // namespace
+
+void set_text_misfit(TextMisfit misfit) { text_misfit() = std::move(misfit); }
+
 std::string overlapping(const Object& target) {
   std::vector<LaidOut> all = lay_out(World::current());
   auto me = std::find_if(all.begin(), all.end(), [&](const LaidOut& e) { return e.object == &target; });
@@ -250,6 +263,21 @@ void register_ui_steps() {
       else if (!e->dimmed) problem = s.arg(1) + " is not under a modal's backdrop";
     }
     r.expect(problem.empty(), problem, s.line);
+  });
+
+  register_expectation("text-fits", [](Runner& r, const Step& s) {
+    if (s.args.size() != 1) throw StepFailed("expected: expect text-fits");
+    if (!text_misfit()) throw StepFailed("this run measures no text");
+    std::string problems;
+    int bad = 0;
+    for (const LaidOut& e : lay_out(r.world()))
+      for (auto& t : e.object->get_components<Text>()) {
+        if (!t->enabled() || t->text16().empty() || t->color().a <= 0) continue;
+        std::string why = text_misfit()(*t, e.rect, e.scale);
+        if (why.empty()) continue;
+        problems += std::string(bad++ ? "; " : "") + path_name(*e.object) + " \"" + t->text() + "\" " + why;
+      }
+    r.expect(bad == 0, std::to_string(bad) + (bad == 1 ? " label does" : " labels do") + " not fit: " + problems, s.line);
   });
 
   register_step("screen", [](Runner&, const Step& s) {

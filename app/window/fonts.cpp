@@ -407,4 +407,64 @@ glm::vec2 draw_text(UiBatch& batch, Fonts& fonts, const std::vector<Span>& spans
   return {layout.width, layout.height};
 }
 
+// ---- measuring without drawing -----------------------------------------------------------------
+
+FaceMetrics::FaceMetrics(const std::string& folder) {
+  const std::string dir = folder.empty() ? "/usr/share/fonts/truetype/dejavu" : folder;
+  const char* names[4] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf", "DejaVuSans-BoldOblique.ttf"};
+  for (int i = 0; i < 4; ++i) faces_[std::size_t(i)] = load_face(dir + "/" + names[i]);
+}
+
+FaceMetrics::~FaceMetrics() = default;
+
+const Fonts::Face* FaceMetrics::face(int style) const {
+  for (int s : {style, style & bold, 0})
+    if (faces_[std::size_t(s)]) return faces_[std::size_t(s)].get();
+  return nullptr;
+}
+
+float FaceMetrics::advance(char32_t c, int px, int style) const {
+  px = std::clamp(px, 1, 300);
+  if (const Fonts::Face* f = face(style)) {
+    if (c != 0xFFFD && !stbtt_FindGlyphIndex(&f->info, int(c))) c = stbtt_FindGlyphIndex(&f->info, 0xFFFD) ? 0xFFFD : '?';
+    int adv = 0, lsb = 0;
+    stbtt_GetCodepointHMetrics(&f->info, int(c), &adv, &lsb);
+    return float(adv) * f->scale(px);
+  }
+  char text[2] = {char(c >= 32 && c < 127 ? c : '?'), 0};
+  return float(stb_easy_font_width(text)) * easy_scale(px);
+}
+
+float FaceMetrics::kerning(char32_t a, char32_t b, int px, int style) const {
+  const Fonts::Face* f = face(style);
+  if (!f || !a) return 0;
+  return float(stbtt_GetCodepointKernAdvance(&f->info, int(a), int(b))) * f->scale(px);
+}
+
+float FaceMetrics::line_height(int px) const {
+  if (const Fonts::Face* f = face(0)) return float(f->ascent - f->descent + f->gap) * f->scale(px);
+  return easy_line * easy_scale(px);
+}
+
+std::string text_misfit(const TextMetrics& metrics, const engine::Text& text, const engine::Rect& rect, float scale) {
+  const int px = std::max(1, int(std::lround(float(text.font_size) * scale)));
+  const std::vector<Span> spans = parse_rich_text(text.text(), text.rich_text, px, text.color(), scale);
+  int biggest = px;
+  for (const Span& sp : spans) biggest = std::max(biggest, sp.size);
+  const float pad_x = 0.5f * float(biggest), pad_y = 0.15f * float(biggest);
+  const float room_w = rect.width - 2 * pad_x, room_h = rect.height - 2 * pad_y;
+  const TextLayout l = lay_out_once(metrics, spans, std::max(room_w, 1.0f));
+  if (!l.split_word && l.width <= room_w + 0.5f && l.height <= room_h + 0.5f) return {};
+  char buf[128];
+  if (l.split_word) {
+    const TextLayout one_line = lay_out_once(metrics, spans, 1e9f);
+    std::snprintf(buf, sizeof buf, "is %.0f px wide on one line, a word too long for the %.0f px inside its padding",
+                  one_line.width, room_w);
+  } else {
+    std::snprintf(buf, sizeof buf, "needs %.0f x %.0f px and has %.0f x %.0f inside its padding", l.width, l.height,
+                  room_w, room_h);
+  }
+  return buf;
+}
+
 }  // namespace app::window

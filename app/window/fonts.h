@@ -115,3 +115,27 @@ glm::vec2 draw_text(UiBatch& batch, Fonts& fonts, const std::vector<Span>& spans
 std::u32string decode_utf8(std::string_view s);
 
 }  // namespace app::window
+
+namespace app::window {
+
+/// The window's letters measured without a GL context: the same faces (or the built-in font)
+/// that the window draws with.
+class FaceMetrics : public TextMetrics {
+ public:
+  explicit FaceMetrics(const std::string& folder = {});
+  ~FaceMetrics() override;
+  float advance(char32_t c, int px, int style) const override;
+  float kerning(char32_t a, char32_t b, int px, int style) const override;
+  float line_height(int px) const override;
+
+ private:
+  std::array<std::unique_ptr<Fonts::Face>, 4> faces_;
+  const Fonts::Face* face(int style) const;
+};
+
+/// Why a label does not fit its rectangle with room to spare (empty when it does): at its own
+/// size, wrapped at spaces, its text must stay half a letter inside each side and a sixth of a
+/// letter inside the top and the bottom. Names the size it takes and the room it has.
+std::string text_misfit(const TextMetrics& metrics, const engine::Text& text, const engine::Rect& rect, float scale);
+
+}  // namespace app::window
