@@ -39,6 +39,12 @@ void register_steps() {
     if (!services->set_fill(s.arg(0), s.arg(1) == "fill"))
       throw engine::scenario::StepFailed("no ad format \"" + s.arg(0) + "\" (banner, mrec, interstitial, rewarded, appopen, all)");
   });
+  // screenshot FILE: the current frame drawn offscreen as the window draws it, at the screen size.
+  engine::scenario::register_step("screenshot", [](engine::scenario::Runner&, const engine::scenario::Step& s) {
+    if (s.args.size() != 1) throw engine::scenario::StepFailed("expected: screenshot FILE");
+    if (!app::window::save_headless_screenshot(s.arg(0)))
+      throw engine::scenario::StepFailed("no picture: " + s.arg(0) + " was not written");
+  });
   // service-latency mediation SECONDS: the mediation SDK reports its start that long after it is
   // started. Only before the first frame, when the advertising object starts it.
   engine::scenario::register_step("service-latency", [](engine::scenario::Runner& r, const engine::scenario::Step& s) {

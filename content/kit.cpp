@@ -49,7 +49,9 @@ engine::Object& panel(engine::World& w, engine::Object& parent, const std::strin
                       glm::vec2 size, engine::Color color) {
   engine::Object& o = w.create_object(name, &parent);
   o.add_component<engine::RectLayout>().place(anchor, pos, size);
-  o.add_component<engine::Image>().set_color(color);
+  auto& image = o.add_component<engine::Image>();
+  image.set_color(color);
+  image.type = engine::ImageType::sliced;  // drawn as a rounded, shaded card
   return o;
 }
 

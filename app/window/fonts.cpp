@@ -163,9 +163,9 @@ Glyph Fonts::bake(char32_t c, int px, int style) {
     // Full: start again (what is queued is drawn first).
     batch_.clear_atlas();
     glyphs_.clear();
-    shelf_x_ = 8;
+    shelf_x_ = UiBatch::reserved_width;
     shelf_y_ = 0;
-    shelf_h_ = 8;
+    shelf_h_ = UiBatch::reserved_height;
     if (!place(w, h, ax, ay)) return g;
   }
   batch_.upload_atlas(ax, ay, w, h, bitmap.data());
@@ -446,13 +446,18 @@ float FaceMetrics::line_height(int px) const {
   return easy_line * easy_scale(px);
 }
 
+engine::Rect text_room(const engine::Rect& rect, int px) {
+  const float pad_x = std::min(0.5f * float(px), rect.width * 0.25f), pad_y = std::min(0.15f * float(px), rect.height * 0.25f);
+  return {rect.x + pad_x, rect.y + pad_y, rect.width - 2 * pad_x, rect.height - 2 * pad_y};
+}
+
 std::string text_misfit(const TextMetrics& metrics, const engine::Text& text, const engine::Rect& rect, float scale) {
   const int px = std::max(1, int(std::lround(float(text.font_size) * scale)));
   const std::vector<Span> spans = parse_rich_text(text.text(), text.rich_text, px, text.color(), scale);
   int biggest = px;
   for (const Span& sp : spans) biggest = std::max(biggest, sp.size);
-  const float pad_x = 0.5f * float(biggest), pad_y = 0.15f * float(biggest);
-  const float room_w = rect.width - 2 * pad_x, room_h = rect.height - 2 * pad_y;
+  const engine::Rect room = text_room(rect, biggest);
+  const float room_w = room.width, room_h = room.height;
   const TextLayout l = lay_out_once(metrics, spans, std::max(room_w, 1.0f));
   if (!l.split_word && l.width <= room_w + 0.5f && l.height <= room_h + 0.5f) return {};
   char buf[128];

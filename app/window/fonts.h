@@ -48,7 +48,7 @@ class Fonts {
   UiBatch& batch_;
   std::array<std::unique_ptr<Face>, 4> faces_;
   std::unordered_map<std::uint64_t, Glyph> glyphs_;
-  int shelf_x_ = 8, shelf_y_ = 0, shelf_h_ = 8;
+  int shelf_x_ = UiBatch::reserved_width, shelf_y_ = 0, shelf_h_ = UiBatch::reserved_height;
 };
 
 /// One run of text in one look.
@@ -117,6 +117,10 @@ std::u32string decode_utf8(std::string_view s);
 }  // namespace app::window
 
 namespace app::window {
+
+/// The room a label's text has inside its rectangle: half a letter in from each side, a sixth of
+/// one from the top and the bottom, for letters of `px` pixels.
+engine::Rect text_room(const engine::Rect& rect, int px);
 
 /// The window's letters measured without a GL context: the same faces (or the built-in font)
 /// that the window draws with.

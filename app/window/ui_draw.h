@@ -42,6 +42,10 @@ class UiPainter {
   void draw_image(const engine::Image& image, engine::Rect r, engine::Color tint);
   void draw_label(const engine::Text& text, const engine::Rect& r, float scale);
   void draw_slider(const engine::Slider& slider, const engine::Rect& r);
+  /// Whether a sliced image without a sprite, in `r`, draws as a card (the renderer's nine-slice:
+  /// rounded, shaded, with a shadow): all but screen-filling backgrounds and thin bars.
+  bool drawn_as_card(const engine::Rect& r) const;
+  void draw_card(const engine::Rect& r, engine::Color c);
 
  private:
   UiBatch& batch_;
