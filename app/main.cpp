@@ -25,7 +25,7 @@ namespace {
 void register_steps() {
   engine::scenario::register_core_steps();
   engine::scenario::register_ui_steps();
-  static const app::window::FaceMetrics metrics;
+  static const app::window::FaceSet metrics;
   engine::scenario::set_text_misfit([](const engine::Text& t, const engine::Rect& r, float scale) {
     return app::window::text_misfit(metrics, t, r, scale);
   });

@@ -279,7 +279,9 @@ void build(World& w) {
   // Each mode's canvas has its own pause in the top-right corner: on foot and in the paid flight
   // the first panel, at the wheel the second.
   auto pause_button = [&](Object& canvas, int panel) {
-    kit::button(w, canvas, "PauseButton", "II", {1, 1}, {-40, -40}, {60, 60}, gc, "Pause", panel);
+    kit::caption_size(kit::with_icon(kit::button(w, canvas, "PauseButton", "II", {1, 1}, {-40, -40}, {60, 60}, gc, "Pause", panel),
+                                     kit::icon::pause, true),
+                      28);
   };
 
   Object& on_foot = kit::canvas(w, "playercanvas", 2);
@@ -305,12 +307,16 @@ void build(World& w) {
     const char* name;
     engine::Pedal pedal;
     glm::vec2 anchor, pos;
-  } pedals[] = {{"Left", engine::Pedal::left, {0, 0}, {90, 90}},    {"Right", engine::Pedal::right, {0, 0}, {220, 90}},
-                {"Gas", engine::Pedal::gas, {1, 0}, {-90, 110}},    {"Brake", engine::Pedal::brake, {1, 0}, {-220, 90}}};
+    std::string caption;
+    int px;
+  } pedals[] = {{"Left", engine::Pedal::left, {0, 0}, {90, 90}, kit::icon::left, 52},
+                {"Right", engine::Pedal::right, {0, 0}, {220, 90}, kit::icon::right, 52},
+                {"Gas", engine::Pedal::gas, {1, 0}, {-90, 110}, std::string(kit::icon::gas) + "\nGAS", 22},
+                {"Brake", engine::Pedal::brake, {1, 0}, {-220, 90}, std::string(kit::icon::brake) + "\nBRAKE", 22}};
   for (const auto& p : pedals) {
     Object& b = kit::panel(w, driving, p.name, p.anchor, p.pos, {110, 110}, touch_pad_color);
     b.add_component<engine::PedalButton>(p.pedal);
-    kit::label(w, b, "Caption", p.name, {0.5f, 0.5f}, {0, 0}, {110, 110});
+    kit::label(w, b, "Caption", p.caption, {0.5f, 0.5f}, {0, 0}, {110, 110}, p.px);
   }
   const struct {
     const char* name;
@@ -365,14 +371,15 @@ void build(World& w) {
   gc.ShowMsg = Ref<Object>(msg);
   Object& popup = kit::panel(w, overlay, "ShowPopUpNextMission", {0.5f, 0.5f}, {0, 0}, {600, 230}, Color{0, 0.2f, 0, 0.9f});
   kit::label(w, popup, "Text", "MISSION COMPLETE", {0.5f, 1}, {0, -55}, {560, 70}, 36);
-  kit::button(w, popup, "NextButton", "NEXT", {0.5f, 0}, {0, 55}, {220, 70}, gc, "Next");
+  kit::with_icon(kit::button(w, popup, "NextButton", "NEXT", {0.5f, 0}, {0, 55}, {220, 70}, gc, "Next"), kit::icon::play);
   engine::put_in_layer(popup, engine::UiLayer::popups, true);
   popup.set_active(false);
   gc.ShowPopUpNextMission = Ref<Object>(popup);
   Object& fail = kit::panel(w, overlay, "FailPanel", {0.5f, 0.5f}, {0, 0}, {600, 230}, Color{0.3f, 0, 0, 0.9f});
   engine::Text& failed = kit::label(w, fail, "Text", "", {0.5f, 1}, {0, -55}, {560, 70}, 36);
-  kit::button(w, fail, "RestartButton", "RESTART", {0.5f, 0}, {-130, 55}, {220, 70}, gc, "Restart");
-  kit::button(w, fail, "HomeButton", "HOME", {0.5f, 0}, {130, 55}, {220, 70}, gc, "Home");
+  kit::with_icon(kit::button(w, fail, "RestartButton", "RESTART", {0.5f, 0}, {-130, 55}, {220, 70}, gc, "Restart"),
+                 kit::icon::restart);
+  kit::with_icon(kit::button(w, fail, "HomeButton", "HOME", {0.5f, 0}, {130, 55}, {220, 70}, gc, "Home"), kit::icon::home);
   // A failed run types its verdict in real time, paused or not; RESTART waits for it. Nothing hides
   // the panel but leaving the scene, so the typing always finishes.
   Object& restart = *fail.find_child("RestartButton");
@@ -397,10 +404,15 @@ void build(World& w) {
       const char* name;
       const char* caption;
       const char* operation;
-    } choices[] = {{"ResumeButton", "RESUME", "Resume"}, {"RestartButton", "RESTART", "Restart"}, {"HomeButton", "HOME", "Home"}};
+      const char* icon;
+    } choices[] = {{"ResumeButton", "RESUME", "Resume", kit::icon::play},
+                   {"RestartButton", "RESTART", "Restart", kit::icon::restart},
+                   {"HomeButton", "HOME", "Home", kit::icon::home}};
     float y = -80;
     for (const auto& c : choices) {
-      kit::button(w, pause, c.name, c.caption, {0.5f, 1}, {0, y}, {164, 50}, gc, c.operation);
+      kit::caption_size(kit::with_icon(kit::button(w, pause, c.name, c.caption, {0.5f, 1}, {0, y}, {164, 50}, gc, c.operation),
+                                       c.icon),
+                        20);
       y -= 58;
     }
     engine::put_in_layer(pause, engine::UiLayer::pause, true);

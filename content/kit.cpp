@@ -83,6 +83,13 @@ engine::Object& button(engine::World& w, engine::Object& parent, const std::stri
   return o;
 }
 
+engine::Object& with_icon(engine::Object& button, const char* icon, bool icon_only) {
+  if (engine::Object* c = button.find_child("Caption").try_get())
+    if (auto t = c->get_component<engine::Text>(); t.alive())
+      t->set_text(icon_only ? std::string(icon) : std::string(icon) + " " + t->text());
+  return button;
+}
+
 engine::Object& caption_size(engine::Object& button, int font_size) {
   if (engine::Object* c = button.find_child("Caption").try_get())
     if (auto t = c->get_component<engine::Text>(); t.alive()) t->font_size = font_size;

@@ -88,9 +88,11 @@ void build(engine::World& w) {
   Object& ui = kit::canvas(w, "GarageCanvas");
   garage.carNameUI = Ref<engine::Text>(kit::label(w, ui, "carNameUI", "", {0.5f, 1}, {0, -40}, {420, 60}, 40));
   Object& balances = kit::panel(w, ui, "Balances", {0, 1}, {180, -45}, {320, 70}, engine::Color{0, 0, 0, 0.4f});
-  kit::label(w, balances, "CashCaption", "CASH", {0, 1}, {70, -18}, {120, 30}, 16, engine::TextAnchor::middle_left);
+  kit::label(w, balances, "CashCaption", std::string(kit::icon::money) + " CASH", {0, 1}, {70, -18}, {120, 30}, 16,
+             engine::TextAnchor::middle_left);
   garage.Cash_Text = Ref<engine::Text>(kit::label(w, balances, "Cash_Text", "0", {0, 1}, {230, -18}, {160, 30}, 20));
-  kit::label(w, balances, "DiamondCaption", "DIAMONDS", {0, 1}, {70, -50}, {120, 30}, 16, engine::TextAnchor::middle_left);
+  kit::label(w, balances, "DiamondCaption", std::string(kit::icon::diamond) + " DIAMONDS", {0, 1}, {70, -50}, {140, 30}, 14,
+             engine::TextAnchor::middle_left);
   garage.Diamond_Text = Ref<engine::Text>(kit::label(w, balances, "Diamond_Text", "0", {0, 1}, {230, -50}, {160, 30}, 20));
 
   Object& specs = kit::panel(w, ui, "Specifications", {0, 0.5f}, {230, 40}, {440, 220}, engine::Color{0, 0, 0, 0.4f});

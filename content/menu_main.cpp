@@ -59,7 +59,8 @@ Object& level_card(World& w, Object& list, MainMenu& menu, int k, int level, Obj
                              pos, {130, 170}, menu, "SelectLevel", level, rgb(60, 110, 170));
   hidden(kit::panel(w, card, "Current", {0.5f, 0}, {0, -12}, {110, 10}, rgb(250, 210, 60)));
   lock = &kit::panel(w, list, "Lock" + std::to_string(k), {0.5f, 0.5f}, pos, {130, 170}, rgb(20, 20, 28));
-  kit::label(w, *lock, "Caption", "LOCKED", {0.5f, 0.5f}, {0, 0}, {130, 40}, 20);
+  kit::label(w, *lock, "Icon", kit::icon::lock, {0.5f, 0.5f}, {0, 30}, {130, 60}, 36).set_color(rgb(200, 200, 210));
+  kit::label(w, *lock, "Caption", "LOCKED", {0.5f, 0.5f}, {0, -30}, {130, 40}, 20);
   return card;
 }
 
@@ -109,18 +110,20 @@ void add_main_menu(World& world) {
     Object& main = kit::fill(w, canvas, "mainmenu_panel", rgb(24, 38, 64));
     main.add_component<uGUITools>();
     kit::label(w, main, "Title", "CITY DRIVE", {0.5f, 0.5f}, {0, 180}, {700, 110}, 72);
-    kit::label(w, main, "CoinsCaption", "COINS", {1, 1}, {-250, -50}, {110, 50}, 22, engine::TextAnchor::middle_right);
+    kit::label(w, main, "CoinsCaption", std::string(kit::icon::coin) + " COINS", {1, 1}, {-260, -50}, {140, 50}, 22,
+               engine::TextAnchor::middle_right);
     auto& cash = kit::label(w, main, "cash", "0", {1, 1}, {-110, -50}, {160, 50}, 30, engine::TextAnchor::middle_left);
     Object& play = kit::button(w, main, "PlayButton", "PLAY", {0.5f, 0.5f}, {0, 40}, {320, 100}, menu, "GameStart", {},
                                rgb(40, 160, 80));
+    kit::caption_size(kit::with_icon(play, kit::icon::play), 34);
     click(play, menu);
     // The play button shines now and then, to draw the eye.
     play.get_component<engine::Image>()->material()->set_float("_Width", 0);
     auto& shine = play.add_component<ShiningItem>();
     shine.Min = -0.5f;
     shine.Max = 1.5f;
-    kit::button(w, main, "CoinsVideoButton", "+500 COINS", {1, 1}, {-430, -50}, {200, 60}, menu, "ShowVideo", {},
-                rgb(200, 150, 30));
+    kit::with_icon(kit::button(w, main, "CoinsVideoButton", "+500 COINS", {1, 1}, {-430, -50}, {200, 60}, menu, "ShowVideo", {},
+                rgb(200, 150, 30)), kit::icon::video);
     kit::button(w, main, "QuitButton", "QUIT", {0, 1}, {110, -50}, {160, 60}, menu, "QuitPannel", {}, rgb(160, 60, 60));
 
     // Other screens: the garage, the outfit, the story, then the panels of this menu.
@@ -146,13 +149,14 @@ void add_main_menu(World& world) {
     for (int i = 0; i < 4; ++i) {
       Object& b = kit::panel(w, main, service_buttons[i].first, {0, 0}, {290 + 180 * float(i), 50}, {160, 60},
                              rgb(70, 90, 130));
-      kit::label(w, b, "Caption", service_buttons[i].second, {0.5f, 0.5f}, {0, 0}, {160, 60}, 22);
+      kit::label(w, b, "Caption", service_buttons[i].second, {0.5f, 0.5f}, {0, 0}, {160, 60}, 18);
       b.add_component<engine::Button>();
       menu::also_set_active(b, *service_panels[i], true);
     }
 
     // The arrow menu: the bar slides out and back.
     Object& set = kit::button(w, main, "set", "OPTIONS", {0, 0.5f}, {80, 0}, {130, 70}, menu, "arrowbutton", {});
+    kit::caption_size(kit::with_icon(set, kit::icon::settings), 18);
     click(set, menu);
     Object& set1 = hidden(kit::button(w, main, "set1", "CLOSE", {0, 0.5f}, {80, 0}, {130, 70}, menu, "arrowbutn", {}));
     Object& bar = hidden(kit::panel(w, main, "bar", {0, 0.5f}, {230, 0}, {140, 300}, rgb(36, 58, 96)));

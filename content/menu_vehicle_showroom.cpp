@@ -74,7 +74,8 @@ void build(engine::World& w) {
 
   Object& ui = kit::canvas(w, "ShowroomCanvas");
   kit::label(w, ui, "Title", "CHOOSE YOUR VEHICLE", {0.5f, 1}, {0, -40}, {560, 60}, 40);
-  screen.cash = Ref<engine::Text>(kit::label(w, ui, "cash", "", {0, 1}, {140, -40}, {240, 50}, 30));
+  kit::label(w, ui, "CoinIcon", kit::icon::coin, {0, 1}, {40, -40}, {50, 50}, 24).set_color(kit::rgb(250, 200, 40));
+  screen.cash = Ref<engine::Text>(kit::label(w, ui, "cash", "", {0, 1}, {150, -40}, {170, 50}, 30));
 
   // Bars.
   Object& specs = kit::panel(w, ui, "Specifications", {0, 0.5f}, {230, 60}, {440, 170}, engine::Color{0, 0, 0, 0.4f});
@@ -91,7 +92,7 @@ void build(engine::World& w) {
   screen.demandcoins = Ref<Object>(demand);
   screen.CashRequired = Ref<engine::Text>(kit::label(w, demand, "CashRequired", "", {0.5f, 0.5f}, {0, 0}, {240, 50}, 30));
   screen.LockImage = Ref<Object>(kit::panel(w, ui, "LockImage", {0.5f, 0.5f}, {0, 200}, {80, 80}, rgb(200, 40, 40)));
-  kit::label(w, *screen.LockImage, "Text", "LOCKED", {0.5f, 0.5f}, {0, 0}, {80, 40}, 14);
+  kit::label(w, *screen.LockImage, "Text", kit::icon::lock, {0.5f, 0.5f}, {0, 0}, {80, 80}, 36);
   Object& buy = kit::node(w, "CarsBuy", &ui);
   buy.add_component<engine::RectLayout>().stretch();
   screen.CarsBuy = Ref<Object>(buy);

@@ -174,7 +174,7 @@ namespace {
 // What `expect text-fits` asks the window's fonts: a label fits when its text, at its own size and
 // wrapped at spaces, keeps half a letter clear of each side and a sixth of one above and below.
 TEST(TextFit, ALabelFitsWithPaddingOrSaysHowMuchItNeeds) {
-  app::window::FaceMetrics metrics;
+  app::window::FaceSet metrics;
   engine::World world;
   world.add_scene("Test", [](engine::World&) {});
   world.load_scene_now(0);
