@@ -88,14 +88,4 @@ const Object* top_modal(const std::vector<LaidOut>& laid) {
   return nullptr;
 }
 
-bool reachable(World& world, const Object& o) {
-  bool any_modal = false;
-  for (auto& ref : world.find_objects_of_type<UiPanel>())
-    if (const UiPanel* p = ref.try_get(); p && p->modal && p->is_active_and_enabled()) any_modal = true;
-  if (!any_modal) return true;
-  for (const LaidOut& e : lay_out(world))
-    if (e.object == &o) return !e.dimmed;
-  return false;
-}
-
 }  // namespace engine

@@ -47,8 +47,4 @@ void apply_layers(std::vector<LaidOut>& laid);
 /// The modal on top of the laid-out elements, null when none is open.
 const Object* top_modal(const std::vector<LaidOut>& laid);
 
-/// Whether a control on `o` can take the pointer now: it is laid out and not under a modal's
-/// backdrop. Cheap while no modal is open.
-bool reachable(World& world, const Object& o);
-
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/input.h"
 #include "engine/ui.h"
 #include "engine/ui_layers.h"
+#include "engine/ui_pointer.h"
 #include "engine/ui_steps.h"
 #include "tests/engine/recorder.h"
 #include "tests/support/fixtures.h"
@@ -57,10 +58,9 @@ struct Layers : ::testing::Test {
     return names;
   }
   void tap(glm::vec2 p) {
-    engine::input().set_pointer_position(p);
-    engine::input().set_pointer(0, true);
+    engine::pointers().down(1, p);
     t.world.step_frame();
-    engine::input().set_pointer(0, false);
+    engine::pointers().up(1, p);
     t.world.step_frame();
   }
 };
@@ -109,12 +109,11 @@ TEST_F(Layers, AModalTakesEveryTapAndTheOneBelowComesBackWhenItCloses) {
   tap(beside);
   EXPECT_EQ(hud_clicks, 0);
   EXPECT_EQ(engine::scenario::why_not_tappable(hud), "the tap at HudButton's centre lands on Other");
-  EXPECT_FALSE(engine::reachable(t.world, hud));
 
   other.set_active(false);
   EXPECT_EQ(engine::ui().element_at(middle), &popup);
   popup.set_active(false);
-  EXPECT_TRUE(engine::reachable(t.world, hud));
+  EXPECT_EQ(engine::ui().element_at(beside), &hud);
   tap(beside);
   EXPECT_EQ(hud_clicks, 1);
 }
