@@ -8,6 +8,7 @@
 
 #include "app/game_steps.h"
 #include "app/options.h"
+#include "app/window/fonts.h"
 #include "app/store_lock.h"
 #include "app/window/front_end.h"
 #include "app/window/overlay.h"
@@ -26,6 +27,10 @@ namespace {
 void register_steps() {
   engine::scenario::register_core_steps();
   engine::scenario::register_ui_steps();
+  static const app::window::FaceSet metrics;
+  engine::scenario::set_text_misfit([](const engine::Text& t, const engine::Rect& r, float scale) {
+    return app::window::text_misfit(metrics, t, r, scale);
+  });
   engine::scenario::register_physics_steps();
   app::register_game_steps();
   engine::scenario::register_step("ads", [](engine::scenario::Runner&, const engine::scenario::Step& s) {
