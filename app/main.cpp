@@ -1,5 +1,6 @@
 // citydrive: the game's executable. Headless, it runs the frame loop with fixed steps, for a number
 // of seconds or a scenario; in a window (app/window), the same loop runs on real time.
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -7,6 +8,8 @@
 
 #include "app/game_steps.h"
 #include "app/options.h"
+#include "app/window/fonts.h"
+#include "app/store_lock.h"
 #include "app/window/front_end.h"
 #include "app/window/overlay.h"
 #include "content/content.h"
@@ -24,6 +27,10 @@ namespace {
 void register_steps() {
   engine::scenario::register_core_steps();
   engine::scenario::register_ui_steps();
+  static const app::window::FaceSet metrics;
+  engine::scenario::set_text_misfit([](const engine::Text& t, const engine::Rect& r, float scale) {
+    return app::window::text_misfit(metrics, t, r, scale);
+  });
   engine::scenario::register_physics_steps();
   app::register_game_steps();
   engine::scenario::register_step("ads", [](engine::scenario::Runner&, const engine::scenario::Step& s) {
@@ -33,6 +40,16 @@ void register_steps() {
     if (!services) throw engine::scenario::StepFailed("this run has no ad services");
     if (!services->set_fill(s.arg(0), s.arg(1) == "fill"))
       throw engine::scenario::StepFailed("no ad format \"" + s.arg(0) + "\" (banner, mrec, interstitial, rewarded, appopen, all)");
+  });
+  // consent-form SECONDS: the consent form stays up that long before the player dismisses it (a
+  // player who reads it slowly).
+  engine::scenario::register_step("consent-form", [](engine::scenario::Runner&, const engine::scenario::Step& s) {
+    if (s.args.size() != 1) throw engine::scenario::StepFailed("expected: consent-form SECONDS");
+    sdk::Services* services = sdk::services();
+    if (!services) throw engine::scenario::StepFailed("this run has no consent service");
+    const double seconds = s.number_arg(0);
+    if (!(seconds > 0) || seconds > 3600) throw engine::scenario::StepFailed("the form's time must be above 0 and at most 3600 s");
+    services->consent().set_form_seconds(seconds);
   });
   // service-latency mediation SECONDS: the mediation SDK reports its start that long after it is
   // started. Only before the first frame, when the advertising object starts it.
@@ -56,11 +73,20 @@ int run(const app::Options& opt) {
     std::filesystem::create_directories(app::default_data_folder(), ec);
     prefs_path = app::default_data_folder() + "/prefs.db";
   }
+  // Taken before the store is opened or emptied, and held until the run ends (it outlives the
+  // world and its store): a second game on the same store would silently lose the first's writes.
+  app::StoreLock lock;
+  auto in_use = [&] {
+    std::fprintf(stderr, "citydrive: the key-value store at %s is in use by another running game\n", prefs_path.c_str());
+    return 2;
+  };
+  if (lock.lock(prefs_path) == app::StoreLock::Result::in_use) return in_use();
   auto store = engine::PrefsStore::open(prefs_path);
   if (!store) {
     std::fprintf(stderr, "citydrive: can't open the key-value store at %s\n", prefs_path.c_str());
     return 2;
   }
+  if (lock.follow(prefs_path) == app::StoreLock::Result::in_use) return in_use();
   // Emptied through SQLite, never by deleting the file: a game that has the store open keeps
   // writing into the same file, and whatever sits at the path is never removed.
   if (opt.fresh && !store->delete_all()) {
@@ -70,6 +96,10 @@ int run(const app::Options& opt) {
 
   auto defaults = sdk::load_settings(sdk::default_settings_path());
   sdk::LoadedSettings settings = opt.settings.empty() ? defaults : sdk::load_settings(opt.settings, defaults.settings);
+  // Played on real time, nothing may wait on the network inside a frame: the services run on their
+  // workers. Results due by the game clock, one frame at a time, are for scenarios and runs on the
+  // fixed step, which repeat exactly.
+  if (opt.scenario.empty() && app::window::wants_window(opt)) settings.settings.mode = sdk::Mode::threaded;
   // The services keep their files beside the store, named after it.
   sdk::name_files_after_store(settings.settings, prefs_path);
   std::filesystem::path data_folder = std::filesystem::absolute(prefs_path).parent_path();
@@ -82,6 +112,7 @@ int run(const app::Options& opt) {
       [&world_holder] { return world_holder ? world_holder->time().realtime : 0.0; });
   engine::WorldOptions wo;
   wo.seed = opt.seed;
+  wo.frame_step = 1.0f / float(opt.frame_rate);
   world_holder = std::make_unique<engine::World>(wo);
   struct WorldFirst {
     std::unique_ptr<engine::World>& world;
@@ -106,24 +137,18 @@ int run(const app::Options& opt) {
 
   if (!opt.scenario.empty()) {
     register_steps();
-    // A scenario's taps meet what the window draws over every canvas: the test banners where they
-    // sit, and a full-screen ad or consent form over everything until it closes (headless, on its
-    // timer, so a scenario waits for it as a player would).
-    app::window::AdViews ad_views;
-    engine::ui().set_covers([&services, &ad_views] {
-      engine::Application& a = engine::app();
-      std::vector<engine::Cover> covers;
-      if (auto shown = services.presenter().showing())
-        covers.push_back({engine::Rect{0, 0, float(a.screen_width()), float(a.screen_height())},
-                          "full-screen " + std::string(sdk::to_string(shown->kind))});
-      for (const app::window::AdBox& b : ad_views.boxes(services, a.screen_width(), a.screen_height()))
-        covers.push_back({b.rect, b.title});
-      return covers;
+    // screenshot FILE: the frame as it stands, drawn offscreen (a look at what a step led to).
+    engine::scenario::register_step("screenshot", [](engine::scenario::Runner&, const engine::scenario::Step& s) {
+      if (s.text.empty()) throw engine::scenario::StepFailed("expected: screenshot FILE");
+      if (!app::window::save_headless_screenshot(s.text)) throw engine::scenario::StepFailed("no picture written to " + s.text);
     });
     engine::scenario::Runner runner(world);
     bool parsed = runner.load_file(opt.scenario);
     if (parsed) world.load_scene_now(start_index);
-    return runner.run() == 0 ? 0 : 1;
+    const int failed = runner.run();
+    // The screen where the scenario ended, to look at a state only taps reach.
+    if (!opt.screenshot.empty() && !app::window::save_headless_screenshot(opt.screenshot)) return 1;
+    return failed == 0 ? 0 : 1;
   }
 
   world.load_scene_now(start_index);
@@ -146,6 +171,9 @@ int run(const app::Options& opt) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit (ulimit -f) then fails with EFBIG and is reported like any
+  // failed write, instead of the signal killing the game mid-save.
+  std::signal(SIGXFSZ, SIG_IGN);
   app::Options opt;
   if (auto error = app::parse_options(argc, argv, opt)) {
     std::fprintf(stderr, "citydrive: %s\n%s", error->c_str(), app::usage().c_str());

@@ -2,9 +2,11 @@
 // behind a loading overlay, and the level cards of the two modes.
 #include "content/menu_main.h"
 
+#include <cmath>
 #include <string>
 
 #include "content/kit.h"
+#include "engine/ui_layers.h"
 #include "content/menu_common.h"
 #include "content/menu_services.h"
 #include "engine/animator.h"
@@ -20,6 +22,7 @@
 #include "game/menus/modeanimator.h"
 #include "game/menus/modeselect.h"
 #include "game/menus/uGUITools.h"
+#include "game/shared/keys.h"
 #include "game/services/ShowBannerAd.h"
 #include "game/services/ShowMediuam.h"
 #include "game/services/Show_Max_Banner.h"
@@ -37,6 +40,20 @@ constexpr int kCardsPerMode = 8;
 Object& hidden(Object& o) {
   o.set_active(false);
   return o;
+}
+
+// A picture made of flat shapes, each {x, y, w, h} in the picture's own units, centred.
+struct Shape {
+  float x, y, w, h;
+  engine::Color color;
+};
+
+void picture(World& w, Object& parent, std::initializer_list<Shape> shapes) {
+  int n = 0;
+  for (const Shape& s : shapes) {
+    Object& part = kit::panel(w, parent, "Picture" + std::to_string(n++), {0.5f, 0.5f}, {s.x, s.y + 15}, {s.w, s.h}, s.color);
+    part.get_component<engine::Image>()->raycast_target = false;
+  }
 }
 
 Object& screen_panel(World& w, Object& canvas, const std::string& name, const std::string& title) {
@@ -58,7 +75,8 @@ Object& level_card(World& w, Object& list, MainMenu& menu, int k, int level, Obj
                              pos, {130, 170}, menu, "SelectLevel", level, rgb(60, 110, 170));
   hidden(kit::panel(w, card, "Current", {0.5f, 0}, {0, -12}, {110, 10}, rgb(250, 210, 60)));
   lock = &kit::panel(w, list, "Lock" + std::to_string(k), {0.5f, 0.5f}, pos, {130, 170}, rgb(20, 20, 28));
-  kit::label(w, *lock, "Caption", "LOCKED", {0.5f, 0.5f}, {0, 0}, {130, 40}, 20);
+  kit::label(w, *lock, "Icon", kit::icon::lock, {0.5f, 0.5f}, {0, 30}, {130, 60}, 36).set_color(rgb(200, 200, 210));
+  kit::label(w, *lock, "Caption", "LOCKED", {0.5f, 0.5f}, {0, -30}, {130, 40}, 20);
   return card;
 }
 
@@ -84,6 +102,16 @@ void fill_list(World& w, Object& panel, MainMenu& menu, List& list, int first_le
 
 }  // namespace
 
+void ModeCardPulse::update() {
+  const bool on = get_component<engine::Animator>()->enabled();
+  mark->set_active(on);
+  if (!on) return;
+  auto image = mark->get_component<engine::Image>();
+  engine::Color c = image->color();
+  c.a = 0.6f + 0.4f * float(std::sin(engine::time().realtime * 6.0));
+  image->set_color(c);
+}
+
 void add_main_menu(World& world) {
   world.add_scene("mainmenu", [](World& w) {
     // Sky and light: the day-and-night buttons change them; the choice holds in the next scenes.
@@ -107,19 +135,21 @@ void add_main_menu(World& world) {
     // ---- main panel (also Menus[0], where the day-and-night back button returns) ----
     Object& main = kit::fill(w, canvas, "mainmenu_panel", rgb(24, 38, 64));
     main.add_component<uGUITools>();
-    kit::label(w, main, "Title", "CITY DRIVE", {0.5f, 0.5f}, {0, 180}, {700, 100}, 72);
-    kit::label(w, main, "CoinsCaption", "COINS", {1, 1}, {-250, -50}, {110, 50}, 26, engine::TextAnchor::middle_right);
+    kit::label(w, main, "Title", "CITY DRIVE", {0.5f, 0.5f}, {0, 180}, {700, 110}, 72);
+    kit::label(w, main, "CoinsCaption", std::string(kit::icon::coin) + " COINS", {1, 1}, {-260, -50}, {140, 50}, 22,
+               engine::TextAnchor::middle_right);
     auto& cash = kit::label(w, main, "cash", "0", {1, 1}, {-110, -50}, {160, 50}, 30, engine::TextAnchor::middle_left);
     Object& play = kit::button(w, main, "PlayButton", "PLAY", {0.5f, 0.5f}, {0, 40}, {320, 100}, menu, "GameStart", {},
                                rgb(40, 160, 80));
+    kit::caption_size(kit::with_icon(play, kit::icon::play), 34);
     click(play, menu);
     // The play button shines now and then, to draw the eye.
     play.get_component<engine::Image>()->material()->set_float("_Width", 0);
     auto& shine = play.add_component<ShiningItem>();
     shine.Min = -0.5f;
     shine.Max = 1.5f;
-    kit::button(w, main, "CoinsVideoButton", "+500 COINS", {1, 1}, {-430, -50}, {200, 60}, menu, "ShowVideo", {},
-                rgb(200, 150, 30));
+    kit::with_icon(kit::button(w, main, "CoinsVideoButton", "+500 COINS", {1, 1}, {-430, -50}, {200, 60}, menu, "ShowVideo", {},
+                rgb(200, 150, 30)), kit::icon::video);
     kit::button(w, main, "QuitButton", "QUIT", {0, 1}, {110, -50}, {160, 60}, menu, "QuitPannel", {}, rgb(160, 60, 60));
 
     // Other screens: the garage, the outfit, the story, then the panels of this menu.
@@ -145,13 +175,14 @@ void add_main_menu(World& world) {
     for (int i = 0; i < 4; ++i) {
       Object& b = kit::panel(w, main, service_buttons[i].first, {0, 0}, {290 + 180 * float(i), 50}, {160, 60},
                              rgb(70, 90, 130));
-      kit::label(w, b, "Caption", service_buttons[i].second, {0.5f, 0.5f}, {0, 0}, {160, 60}, 22);
+      kit::label(w, b, "Caption", service_buttons[i].second, {0.5f, 0.5f}, {0, 0}, {160, 60}, 18);
       b.add_component<engine::Button>();
       menu::also_set_active(b, *service_panels[i], true);
     }
 
     // The arrow menu: the bar slides out and back.
     Object& set = kit::button(w, main, "set", "OPTIONS", {0, 0.5f}, {80, 0}, {130, 70}, menu, "arrowbutton", {});
+    kit::caption_size(kit::with_icon(set, kit::icon::settings), 18);
     click(set, menu);
     Object& set1 = hidden(kit::button(w, main, "set1", "CLOSE", {0, 0.5f}, {80, 0}, {130, 70}, menu, "arrowbutn", {}));
     Object& bar = hidden(kit::panel(w, main, "bar", {0, 0.5f}, {230, 0}, {140, 300}, rgb(36, 58, 96)));
@@ -171,7 +202,7 @@ void add_main_menu(World& world) {
     menu::also_set_active(music_off, music_off, false);
     menu::also_set_active(music_off, music_on, true);
     Object& controls_button = kit::panel(w, bar, "ControlsButton", {0.5f, 0}, {0, 50}, {120, 60}, rgb(70, 90, 130));
-    kit::label(w, controls_button, "Caption", "CONTROLS", {0.5f, 0.5f}, {0, 0}, {120, 60}, 22);
+    kit::label(w, controls_button, "Caption", "CONTROLS", {0.5f, 0.5f}, {0, 0}, {120, 60}, 17);
 
     // ---- panels by index ----
     Object& settings = hidden(screen_panel(w, canvas, "ControlsPanel", "CONTROLS"));  // 1
@@ -195,6 +226,11 @@ void add_main_menu(World& world) {
     Object& shop = hidden(screen_panel(w, canvas, "CoinsPanel", "COINS"));  // 2
     kit::button(w, shop, "WatchVideo", "WATCH A VIDEO: +500", {0.5f, 0.5f}, {0, 0}, {420, 100}, menu, "ShowVideo", {},
                 rgb(200, 150, 30));
+    // The two interstitial buttons that ask for a reachable network.
+    kit::button(w, shop, "ShowAdmobAd", "SHOW AD 2", {0.5f, 0.5f}, {-140, -140}, {240, 70}, menu, "ShowAdmobAd", {},
+                rgb(70, 90, 130));
+    kit::button(w, shop, "ShowMaxAd", "SHOW AD 3", {0.5f, 0.5f}, {140, -140}, {240, 70}, menu, "ShowMaxAd", {},
+                rgb(70, 90, 130));
     back_to_main(w, shop, menu, main);
     shop.add_component<ShowBannerAd>();
     shop.add_component<Show_Max_Banner>();  // and hides the banner again with the panel
@@ -206,8 +242,22 @@ void add_main_menu(World& world) {
 
     Object& key = hidden(screen_panel(w, canvas, "KeyPanel", "CHOOSE A KEY"));  // 4
     auto& keys = key.add_component<KeySelectionManager>();
-    kit::button(w, key, "KeyA", "KEY A", {0.5f, 0.5f}, {-180, 40}, {300, 120}, keys, "SelectKeyA");
-    kit::button(w, key, "KeyB", "KEY B", {0.5f, 0.5f}, {180, 40}, {300, 120}, keys, "SelectKeyB");
+    // The chosen key carries a highlight, the stored one from the start.
+    Object& key_a = kit::button(w, key, "KeyA", "KEY A", {0.5f, 0.5f}, {-180, 40}, {300, 120}, keys, "SelectKeyA");
+    Object& key_b = kit::button(w, key, "KeyB", "KEY B", {0.5f, 0.5f}, {180, 40}, {300, 120}, keys, "SelectKeyB");
+    const std::string stored_key = engine::prefs().get_string(::keys::SelectedKey);
+    Object* key_marks[2] = {};
+    for (int k = 0; k < 2; ++k) {
+      Object& mark = kit::panel(w, k == 0 ? key_a : key_b, k == 0 ? "KeyAChosen" : "KeyBChosen", {0.5f, 0}, {0, -14},
+                                {260, 10}, rgb(250, 210, 60));
+      mark.get_component<engine::Image>()->raycast_target = false;
+      mark.set_active(stored_key == (k == 0 ? "KeyA" : "KeyB"));
+      key_marks[k] = &mark;
+    }
+    for (int k = 0; k < 2; ++k) {
+      menu::also_set_active(k == 0 ? key_a : key_b, *key_marks[k], true);
+      menu::also_set_active(k == 0 ? key_a : key_b, *key_marks[1 - k], false);
+    }
     kit::button(w, key, "Next", "NEXT", {0.5f, 0.5f}, {0, -120}, {240, 80}, menu, "SelectKeyFunction", {},
                 rgb(40, 160, 80));
     kit::button(w, key, "Back", "BACK", {0, 1}, {110, -50}, {160, 60}, menu, "BackKeytoMain");
@@ -239,17 +289,41 @@ void add_main_menu(World& world) {
                                   &cards.mode5, &cards.mode6, &cards.mode7};
     auto pulse = std::make_shared<engine::AnimatorController>("ModeCard");
     pulse->add_state("Pulse", 1, true);
+    // Seven cards in a row, each with its picture; the chosen one pulses. The first two also choose
+    // the mode whose level list opens below.
+    const engine::Color white = rgb(235, 235, 240), dark = rgb(30, 30, 36), grey = rgb(110, 110, 120);
+    const engine::Color gold = rgb(250, 200, 40), red = rgb(200, 60, 60), green = rgb(60, 160, 70);
+    const engine::Color yellow = rgb(240, 190, 30), glass = rgb(120, 180, 240);
     for (int m = 0; m < 7; ++m) {
-      Object& c = kit::node(w, "mode" + std::to_string(m + 1), &mode);
+      const char* names[] = {"Mode0", "Mode1", "ModeTaxi", "ModeBus", "ModeFarm", "ModeStunt", "ModeFlight"};
+      const char* captions[] = {"CAREER", "FREE RIDE", "TAXI", "BUS", "FARM", "STUNTS", "FLIGHT"};
+      Object& c = kit::panel(w, mode, names[m], {0.5f, 0.5f}, {-390.0f + 130.0f * float(m), 150}, {120, 130},
+                             rgb(60, 110, 170));
+      kit::label(w, c, "Caption", captions[m], {0.5f, 0}, {0, 20}, {120, 30}, 18);
+      switch (m) {
+        case 0: picture(w, c, {{0, 12, 40, 26, gold}, {0, -6, 10, 14, gold}, {0, -15, 30, 6, gold}}); break;  // a cup
+        case 1: picture(w, c, {{0, 0, 36, 56, grey}, {0, 16, 4, 12, white}, {0, -8, 4, 12, white}}); break;  // a road
+        case 2: picture(w, c, {{0, -2, 64, 16, yellow}, {0, 10, 36, 12, yellow}, {-18, -12, 12, 10, dark},
+                               {18, -12, 12, 10, dark}}); break;  // a taxi
+        case 3: picture(w, c, {{0, 2, 80, 28, red}, {-20, 8, 14, 10, glass}, {0, 8, 14, 10, glass}, {20, 8, 14, 10, glass},
+                               {-26, -14, 12, 10, dark}, {26, -14, 12, 10, dark}}); break;  // a bus
+        case 4: picture(w, c, {{6, 4, 40, 22, green}, {-10, 16, 20, 16, green}, {-16, -10, 22, 22, dark},
+                               {20, -12, 14, 14, dark}}); break;  // a tractor
+        case 5: picture(w, c, {{-14, -12, 40, 8, grey}, {4, -4, 36, 8, grey}, {20, 6, 28, 8, grey},
+                               {-10, 10, 28, 12, red}}); break;  // a car over a ramp
+        default: picture(w, c, {{0, 2, 76, 12, white}, {0, 2, 16, 48, white}, {-30, 14, 8, 20, white}}); break;  // a plane
+      }
+      Object& mark = hidden(kit::panel(w, c, std::string(names[m]) + "Chosen", {0.5f, 0}, {0, -10}, {100, 8}, gold));
+      mark.get_component<engine::Image>()->raycast_target = false;
       auto& a = c.add_component<engine::Animator>();
       a.set_controller(pulse);
       a.set_enabled(false);
+      c.add_component<ModeCardPulse>().mark = Ref<Object>(mark);
+      auto& b = c.add_component<engine::Button>();
+      if (m < 2) b.add_listener(Ref<engine::Component>(modes), "mode_select", m);
+      b.add_listener(Ref<engine::Component>(cards), "mode_select", m + 1);
       *card_fields[m] = Ref<Object>(c);
     }
-    kit::button(w, mode, "Mode0", "CAREER", {0.5f, 0.5f}, {-180, 150}, {300, 100}, modes, "mode_select", 0,
-                rgb(60, 110, 170));
-    kit::button(w, mode, "Mode1", "FREE RIDE", {0.5f, 0.5f}, {180, 150}, {300, 100}, modes, "mode_select", 1,
-                rgb(60, 110, 170));
     kit::button(w, mode, "Back", "BACK", {0, 1}, {110, -50}, {160, 60}, menu, "BackModetocity");
 
     // The level lists start hidden, so each reads the mode just chosen when it first opens.
@@ -259,15 +333,21 @@ void add_main_menu(World& world) {
     Object& list1 = hidden(kit::panel(w, mode, "LevelSelectionMode2", {0.5f, 0.5f}, {0, -90}, {1240, 220}, rgb(30, 50, 84)));
     auto& slider = list1.add_component<SliderMenu>();
     fill_list(w, list1, menu, slider, 0);
+    // Each mode's button closes the other mode's list, which would otherwise lie over it.
+    menu::also_set_active(*mode.find_child("Mode0"), list1, false);
+    menu::also_set_active(*mode.find_child("Mode1"), list0, false);
     modes.levelselection_mode1 = Ref<Object>(list0);
     modes.levelselection_mode2 = Ref<Object>(list1);
 
     // ---- overlays and the quit panel ----
     Object& loading = hidden(kit::fill(w, canvas, "loadingScreen", rgb(10, 14, 24)));
     kit::label(w, loading, "Caption", "Loading...", {0.5f, 0.5f}, {0, 0}, {600, 60}, 36);
+    engine::put_in_layer(loading, engine::UiLayer::popups, true);
     Object& loading_add = hidden(kit::fill(w, canvas, "loadingScreenAdd", rgb(10, 14, 24)));
+    engine::put_in_layer(loading_add, engine::UiLayer::popups, true);
     kit::label(w, loading_add, "Caption", "Loading...", {0.5f, 0.5f}, {0, 0}, {600, 60}, 36);
     Object& exit = hidden(kit::panel(w, canvas, "exitpanel", {0.5f, 0.5f}, {0, 0}, {700, 360}, rgb(40, 30, 40)));
+    engine::put_in_layer(exit, engine::UiLayer::popups, true);
     kit::label(w, exit, "Caption", "Leave the game?", {0.5f, 0.5f}, {0, 80}, {600, 60}, 36);
     kit::button(w, exit, "Yes", "YES", {0.5f, 0.5f}, {-140, -70}, {220, 80}, menu, "QuitGame", {}, rgb(160, 60, 60));
     menu::also_set_active(kit::button(w, exit, "No", "NO", {0.5f, 0.5f}, {140, -70}, {220, 80}, menu, "mainmenu"), exit,
@@ -280,6 +360,9 @@ void add_main_menu(World& world) {
     for (Object* list : {&list0, &list1})
       for (Object* card : list->children())
         if (card->get_component<engine::Button>().alive()) menu::also_set_active(*card, loading, true);
+    // At the left, beside the banner's place below the list.
+    kit::button(w, list1, "UnlockLevel", "UNLOCK NEXT LEVEL", {0, 0}, {170, -70}, {300, 60}, menu, "UnlockLevel", {},
+                rgb(200, 150, 30));
 
     menu.Menus = {Ref<Object>(main),  Ref<Object>(settings), Ref<Object>(shop),      Ref<Object>(showroom),
                   Ref<Object>(key),   Ref<Object>(day_night), Ref<Object>(city),     Ref<Object>(mode)};

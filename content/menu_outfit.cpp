@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/menu_common.h"
+#include "engine/ui_layers.h"
 #include "content/menu_scenes.h"
 #include "content/models.h"
 #include "engine/audio.h"
@@ -78,13 +79,19 @@ void build(engine::World& w) {
   Object& ui = kit::canvas(w, "OutfitCanvas");
   kit::label(w, ui, "Title", "OUTFIT", {0.5f, 1}, {0, -40}, {500, 60}, 40);
   Object& balance = kit::panel(w, ui, "Balance", {0, 1}, {150, -40}, {260, 56}, engine::Color{0, 0, 0, 0.4f});
-  kit::label(w, balance, "Sign", "$", {0, 0.5f}, {25, 0}, {30, 50}, 30);
+  kit::label(w, balance, "Sign", kit::icon::cash, {0, 0.5f}, {25, 0}, {40, 50}, 20);
   screen.DollarText = Ref<engine::Text>(kit::label(w, balance, "DollarText", "0", {0.5f, 0.5f}, {15, 0}, {200, 50}, 30));
-  kit::button(w, ui, "FreeCashButton", "FREE CASH", {0, 1}, {150, -110}, {260, 60}, screen, "ShowRewarded", {},
+  kit::button(w, ui, "FreeCashButton", "FREE DOLLARS", {0, 1}, {150, -110}, {260, 60}, screen, "ShowRewarded", {},
               rgb(200, 120, 30));
+  // The cash gift: its button names the broker's reward "Dollar" for the claim button below.
+  Object& gift_button = kit::panel(w, ui, "CashGiftButton", {0, 1}, {150, -250}, {260, 60}, rgb(40, 160, 80));
+  kit::label(w, gift_button, "Caption", "CASH GIFT", {0.5f, 0.5f}, {0, 0}, {260, 60}, 22);
+  gift_button.add_component<engine::Button>().add_listener(Ref<engine::Component>(broker), "TruckAndTrailerReward",
+                                                            std::string("Dollar"));
 
   // Slots: each button's child 0 is its highlight, child 1 its lock icon.
   const char* slot_names[] = {"WATCH", "SHOES", "CAP", "GLASSES", "BAG"};
+  const char* slot_icons[] = {kit::icon::watch, kit::icon::walk, kit::icon::cap, kit::icon::glasses, kit::icon::bag};
   for (int n = 0; n < 5; ++n) {
     const glm::vec2 pos{-560.0f + 120.0f * n, 200};
     Object& slot = kit::panel(w, ui, "Invectories" + std::to_string(n), {1, 0.5f}, pos, {110, 110}, rgb(40, 120, 200));
@@ -94,35 +101,51 @@ void build(engine::World& w) {
     highlight.set_active(false);
     Object& lock = kit::panel(w, slot, "Lock", {1, 1}, {-18, -18}, {30, 30}, rgb(200, 40, 40));
     lock.get_component<engine::Image>()->raycast_target = false;
+    kit::label(w, lock, "Icon", kit::icon::lock, {0.5f, 0.5f}, {0, 0}, {30, 30}, 14);
     lock.set_active(n >= 2);
     kit::label(w, slot, "Caption", slot_names[n], {0.5f, 0}, {0, 18}, {110, 30}, 16);
+    kit::label(w, slot, "Picture", slot_icons[n], {0.5f, 0.5f}, {0, 12}, {80, 64}, 40);  // the item itself
     screen.Invectories.push_back(Ref<Object>(slot));
     Object& marker = kit::panel(w, ui, "MiniBar" + std::to_string(n), {1, 0.5f}, pos + glm::vec2(0, -70), {90, 8},
                                 rgb(250, 200, 40));
     marker.set_active(false);
     screen.MiniBar.push_back(Ref<Object>(marker));
   }
-  kit::button(w, ui, "NoCap", "NO CAP", {1, 0.5f}, {-320, 110}, {110, 44}, screen, "None_CapItems");
+  kit::caption_size(kit::button(w, ui, "NoCap", "NO CAP", {1, 0.5f}, {-320, 110}, {110, 44}, screen, "None_CapItems"), 18);
   kit::button(w, ui, "NoGlasses", "NO GLASSES", {1, 0.5f}, {-200, 110}, {110, 44}, screen, "None_GlassesItems")
       .find_child("Caption")->get_component<engine::Text>()->font_size = 16;  // one line in the narrow button
-  kit::button(w, ui, "NoBag", "NO BAG", {1, 0.5f}, {-80, 110}, {110, 44}, screen, "None_BagItems");
+  kit::caption_size(kit::button(w, ui, "NoBag", "NO BAG", {1, 0.5f}, {-80, 110}, {110, 44}, screen, "None_BagItems"), 18);
 
   // Clothing textures (0 free) and the item textures.
   kit::label(w, ui, "ClothingCaption", "CLOTHING", {1, 0.5f}, {-440, 40}, {200, 36}, 22);
+  // Each choice carries a dot of its colour, so the button shows what it puts on.
+  const engine::Color shirts[] = {rgb(230, 230, 230), rgb(200, 60, 60), rgb(60, 120, 220), rgb(60, 170, 80)};
+  const engine::Color item_colours[3][2] = {{rgb(220, 40, 40), rgb(30, 30, 30)},
+                                            {rgb(20, 20, 20), rgb(200, 160, 40)},
+                                            {rgb(120, 80, 40), rgb(40, 90, 60)}};
+  auto swatch = [&](Object& button, engine::Color c) {
+    kit::panel(w, button, "Swatch", {1, 1}, {-9, -9}, {12, 12}, c).get_component<engine::Image>()->raycast_target = false;
+  };
   for (int t = 0; t < 4; ++t)
-    kit::button(w, ui, "Clothing" + std::to_string(t), "SHIRT " + std::to_string(t + 1), {1, 0.5f}, {-560.0f + 100.0f * t, -10},
-                {90, 60}, screen, "ChnagePentshit", t);
+    swatch(kit::caption_size(kit::button(w, ui, "Clothing" + std::to_string(t), "SHIRT " + std::to_string(t + 1), {1, 0.5f},
+                                         {-560.0f + 100.0f * t, -10}, {90, 60}, screen, "ChnagePentshit", t), 16),
+           shirts[t]);
   const char* item_ops[] = {"ChangeCap", "ChangeGlasses", "ChangeBag"};
   const char* item_names[] = {"CAP", "GLASSES", "BAG"};
   kit::label(w, ui, "ItemCaption", "CAP, GLASSES AND BAG COLOURS", {1, 0.5f}, {-370, -60}, {560, 30}, 18);
   for (int k = 0; k < 3; ++k)
     for (int t = 0; t < 2; ++t)
-      kit::button(w, ui, std::string(item_names[k]) + "Texture" + std::to_string(t),
-                  std::string(item_names[k]) + " " + std::to_string(t + 1), {1, 0.5f},
-                  {-560.0f + 200.0f * k + 95.0f * t, -100}, {90, 50}, screen, item_ops[k], t, rgb(90, 90, 110))
-          .find_child("Caption")->get_component<engine::Text>()->font_size = 16;
-  screen.selectbutton = Ref<Object>(kit::button(w, ui, "selectbutton", "WEAR", {1, 0.5f}, {-120, -10}, {140, 60},
-                                                screen, "PlayClick", 0, rgb(40, 160, 80)));
+      swatch(kit::caption_size(kit::button(w, ui, std::string(item_names[k]) + "Texture" + std::to_string(t),
+                                           std::string(item_names[k]) + " " + std::to_string(t + 1), {1, 0.5f},
+                                           {-560.0f + 200.0f * k + 95.0f * t, -100}, {90, 50}, screen, item_ops[k], t,
+                                           rgb(90, 90, 110)),
+                               14),
+             item_colours[k][t]);
+  // WEAR: the shirt is already on once it shows; the button is the screen's play button, with its click.
+  Object& wear = kit::button(w, ui, "selectbutton", "WEAR", {1, 0.5f}, {-120, -10}, {140, 60}, screen, "PlayClick", 0,
+                             rgb(40, 160, 80));
+  wear.get_component<engine::Button>()->add_listener(Ref<engine::Component>(screen), "Play");
+  screen.selectbutton = Ref<Object>(wear);
 
   // One unlock panel for slots and clothing; which video it plays follows what was opened last.
   Object& unlock = kit::panel(w, ui, "unlockpanel", {0.5f, 0.5f}, {0, 0}, {560, 300}, rgb(30, 40, 60));
@@ -136,21 +159,23 @@ void build(engine::World& w) {
   close.get_component<engine::Button>()->add_listener("GameObject.SetActive", [panel = Ref<Object>(unlock)] {
     panel->set_active(false);
   });
+  engine::put_in_layer(unlock, engine::UiLayer::popups, true);
   unlock.set_active(false);
   screen.unlockpanel = Ref<Object>(unlock);
 
   kit::button(w, ui, "RateButton", "RATE", {0, 0}, {90, 50}, {140, 60}, screen, "Rate", {}, rgb(120, 120, 130));
-  kit::button(w, ui, "MoreButton", "MORE GAMES", {0, 0}, {250, 50}, {160, 60}, screen, "More", {}, rgb(120, 120, 130));
+  kit::caption_size(kit::button(w, ui, "MoreButton", "MORE GAMES", {0, 0}, {250, 50}, {160, 60}, screen, "More", {},
+                                rgb(120, 120, 130)),
+                    18);
   kit::button(w, ui, "ExitButton", "QUIT GAME", {1, 0}, {-90, 50}, {160, 60}, screen, "Exit", {}, rgb(160, 60, 60));
   menu::scene_button(w, ui, "BackButton", "BACK", {1, 0}, {-270, 50}, {160, 60}, "mainmenu", rgb(120, 120, 130));
 
-  // The item video's wait: a bar that fills while the video comes and then goes away; its claim
-  // button hands out the broker's reward at once.
+  // The item video's wait: a bar that fills while the video comes and then goes away. Only the
+  // video unlocks the item.
   Object& wait = menu::loading_panel(w, ui, "LoadingDelay", "YOUR VIDEO IS ON ITS WAY...");
-  auto& delay = menu::add_loading_bar(w, wait);
-  kit::button(w, wait, "GiveRewar", "CLAIM REWARD NOW", {0.5f, 0.5f}, {0, -200}, {320, 70}, delay, "GiveRewar", {},
-              rgb(40, 160, 80));
+  menu::add_loading_bar(w, wait);
   menu::also_set_active(item_video, wait, true);
+
 
   // The broker's video rewards, each with its own counter; the panel draws over the screen.
   Object& rewards_button = kit::panel(w, ui, "VideoRewardsButton", {0, 1}, {150, -180}, {260, 60}, rgb(200, 120, 30));
@@ -171,7 +196,17 @@ void build(engine::World& w) {
   }
   menu::action_button(w, rewards, "CloseRewards", "CLOSE", {0.5f, 0}, {260, 60}, {180, 60}, "GameObject.SetActive",
                       [panel = Ref<Object>(rewards)] { panel->set_active(false); }, false, rgb(120, 120, 130));
+  engine::put_in_layer(rewards, engine::UiLayer::popups, true);
   rewards.set_active(false);
+
+  // The cash gift's panel, over everything: its bar carries the claim button, which hands out the
+  // broker's reward at once, without an ad.
+  Object& gift = menu::loading_panel(w, ui, "CashGiftPanel", "A $100 GIFT IS WAITING");
+  auto& gift_bar = menu::add_loading_bar(w, gift);
+  Object& claim = kit::button(w, gift, "GiveRewar", "CLAIM REWARD NOW", {0.5f, 0.5f}, {0, -200}, {320, 70}, gift_bar,
+                              "GiveRewar", {}, rgb(40, 160, 80));
+  menu::also_set_active(claim, gift, false);
+  menu::also_set_active(gift_button, gift, true);
 }
 
 }  // namespace

@@ -134,7 +134,18 @@ class World {
   // ---- the loop ------------------------------------------------------------------------------
   /// One frame of the headless frame step.
   void step_frame();
-  /// One frame of `real_dt` seconds (window front ends).
+  /// One frame of `real_dt` seconds (window front ends), in this order (world_frame.cpp):
+  ///  1. work posted by other threads;
+  ///  2. input: pointers routed, keys into actions and axes, edges latched (modules in the order
+  ///     the constructor added them: pointers, input, UI, application, physics, animation, tweens,
+  ///     audio, rendering, capture, then any a package or the app added);
+  ///  3. the fixed steps owed: fixed_update, physics, its callbacks, routines waiting on them;
+  ///  4. start of newly enabled components, then update;
+  ///  5. delayed calls due, then routines due;
+  ///  6. late_update, then animators, tweens and the services;
+  ///  7. on_gui; the frame is complete (labels published); end-of-frame routines;
+  ///  8. deferred destroys, then a requested scene change.
+  /// A front end draws after this returns; nothing draws inside it.
   void step_frame(float real_dt);
   void run_frames(int n);
   /// Runs frames until `seconds` of frame steps have passed (also while the time scale is 0).
@@ -170,6 +181,18 @@ class World {
     for (const auto& m : modules_)
       if (auto* p = dynamic_cast<M*>(m.get())) return p;
     return nullptr;
+  }
+  /// The module of that type, added after the others when the world has none. The core modules are
+  /// all added by the constructor, in the frame's order; packages add their own (the vehicle
+  /// manager) on first use.
+  template <class M>
+  M& module_or_add() {
+    if (M* m = module<M>()) return *m;
+    return add_module<M>();
+  }
+  /// The i-th module in the order the frame visits them; null past the end.
+  const Module* module_at(int i) const {
+    return i >= 0 && i < int(modules_.size()) ? modules_[std::size_t(i)].get() : nullptr;
   }
   PrefsStore& prefs() { return *prefs_; }
   void set_prefs(std::unique_ptr<PrefsStore> store);
@@ -232,6 +255,7 @@ class World {
   [[noreturn]] static void no_world();
   static inline World* current_ = nullptr;
   bool bulk_free_ = false;    // freeing a whole scene: root lists are cleared in one go
+  std::size_t bulk_hint_ = 0; // where the last freed root sat: whole scenes go in list order
   bool tearing_down_ = false; // destroys and unloads: doomed objects are not enabled again
 
   WorldOptions options_;

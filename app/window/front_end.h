@@ -1,8 +1,9 @@
 #pragma once
 // The game in a window: SDL2 and OpenGL (3.3 core on a desktop, ES 3.0 where that is what there is)
 // over the same frame loop as the headless runs, stepped by real time at the target frame rate.
-// It draws the scene and the UI, feeds keyboard, mouse, touch and gamepad into the input, plays the
-// sound, shows the test ads, reads the frame for screen captures and opens links on the desktop.
+// A frame: SDL's events into the engine's pointer and key events (input_map), world.step_frame,
+// then the drawing of the scene, the UI, the joystick and the test ads, and the sound. It also
+// reads the frame for screen captures and opens links on the desktop.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -80,6 +81,9 @@ class FrontEnd {
  private:
   std::unique_ptr<Impl> impl_;
 };
+
+/// The options ask for a window, or leave it to the display and there is one.
+bool wants_window(const app::Options& options);
 
 /// Runs the game in a window when the options ask for one, or leave it to the display and there is
 /// one; the exit code. Nothing when the run is to be headless (also when no window could be opened

@@ -15,117 +15,12 @@
 
 namespace app::window {
 
-float overlay_scale(int width, int height) {
-  // As a canvas laid out for 1280 x 720, matching width and height halfway.
-  float lw = std::log2(float(width) / 1280.0f), lh = std::log2(float(height) / 720.0f);
-  return std::exp2((lw + lh) * 0.5f);
-}
-
 engine::Rect minimap_rect(int width, int height) { return engine::minimap_screen_rect(width, height); }
 
 const engine::Minimap* shown_minimap(engine::World& world) {
   for (auto& ref : world.find_objects_of_type<engine::Minimap>())
     if (const engine::Minimap* m = ref.try_get(); m && m->is_active_and_enabled()) return m;
   return nullptr;
-}
-
-glm::vec2 joystick_home(int width, int height) {
-  float s = overlay_scale(width, height);
-  return {300 * s, 150 * s};
-}
-
-engine::Rect joystick_area(int width, int height) {
-  return {0, 0, float(width) * 0.45f, float(height) * 0.6f};
-}
-
-float joystick_radius(int width, int height) { return 80 * overlay_scale(width, height); }
-
-AdScreen ad_screen(int width, int height) {
-  float s = overlay_scale(width, height);
-  float c = 64 * s;
-  return {{0, 0, float(width), float(height)}, {float(width) - c - 16 * s, float(height) - c - 16 * s, c, c}};
-}
-
-namespace {
-
-/// Device-independent pixels: a phone in landscape is about 360 of them tall.
-float density(int width, int height) { return std::max(1.0f, float(std::min(width, height)) / 360.0f); }
-
-engine::Rect place(std::string_view position, float w, float h, int width, int height) {
-  const float W = float(width), H = float(height);
-  float x = (W - w) * 0.5f, y = H - h;
-  auto has = [&](std::string_view part) { return position.find(part) != std::string_view::npos; };
-  if (has("left")) x = 0;
-  if (has("right")) x = W - w;
-  if (has("bottom")) y = 0;
-  else if (has("top")) y = H - h;
-  else if (has("center") || has("centered")) y = (H - h) * 0.5f;
-  return {x, y, w, h};
-}
-
-/// "320x50", "fullx50", "adaptive 1080x90": the width (screen-wide for "full") and height.
-glm::vec2 network_size(const std::string& text, int width, int height) {
-  float dp = density(width, height);
-  std::string t = text.rfind("adaptive ", 0) == 0 ? text.substr(9) : text;
-  std::size_t x = t.find('x');
-  if (x == std::string::npos) return {320 * dp, 50 * dp};
-  std::string w = t.substr(0, x);
-  float h = float(std::atof(t.c_str() + x + 1)) * dp;
-  float wpx = w == "full" ? float(width) : float(std::atof(w.c_str())) * dp;
-  return {std::min(wpx, float(width)), std::max(h, 1.0f)};
-}
-
-}  // namespace
-
-std::vector<AdBox> AdViews::boxes(sdk::Services& services, int width, int height) {
-  const float dp = density(width, height);
-  std::vector<AdBox> out;
-
-  const auto& mcalls = services.mediation().calls().calls();
-  if (mcalls.size() < mediation_seen_) {
-    mediation_seen_ = 0;
-    mediation_units_.clear();
-  }
-  for (; mediation_seen_ < mcalls.size(); ++mediation_seen_) {
-    const sdk::Call& c = mcalls[mediation_seen_];
-    if ((c.op == "create_banner" || c.op == "create_mrec") && !c.args.empty() &&
-        std::find(mediation_units_.begin(), mediation_units_.end(), c.args[0]) == mediation_units_.end())
-      mediation_units_.push_back(c.args[0]);
-  }
-  for (const std::string& unit : mediation_units_) {
-    auto view = services.mediation().ad_view(unit);
-    if (!view || !view->visible || !view->loaded) continue;
-    const bool mrec = view->format == sdk::AdFormat::mrec;
-    float w = mrec ? 300 * dp : (view->width ? *view->width * dp : 320 * dp);
-    float h = mrec ? 250 * dp : 50 * dp;
-    out.push_back({place(to_string(view->position), std::min(w, float(width)), h, width, height),
-                   mrec ? "Test Ad: medium rectangle" : "Test Ad: banner", unit});
-  }
-
-  const auto& ncalls = services.ad_network().calls().calls();
-  if (ncalls.size() < network_seen_) {
-    network_seen_ = 0;
-    network_banners_.clear();
-  }
-  for (; network_seen_ < ncalls.size(); ++network_seen_) {
-    const sdk::Call& c = ncalls[network_seen_];
-    if (c.args.empty()) continue;
-    const std::string& unit = c.args[0];
-    if (c.op == "create_banner_view" && c.args.size() >= 3) network_banners_[unit] = {c.args[1], c.args[2], true};
-    auto it = network_banners_.find(unit);
-    if (it == network_banners_.end()) continue;
-    if (c.op == "banner.show") it->second.visible = true;
-    else if (c.op == "banner.hide") it->second.visible = false;
-    else if (c.op == "banner.set_position" && c.args.size() >= 2) it->second.position = c.args[1];
-    else if (c.op == "banner.destroy") network_banners_.erase(it);
-  }
-  for (const auto& [unit, b] : network_banners_) {
-    if (!b.visible) continue;
-    glm::vec2 size = network_size(b.size, width, height);
-    std::string pos = b.position == "center" ? "centered" : b.position;
-    out.push_back({place(pos, size.x, size.y, width, height), "Test Ad: second network banner", unit});
-  }
-  return out;
 }
 
 void Overlay::text(const std::string& s, const engine::Rect& r, int px, engine::Color c, engine::TextAnchor align,
@@ -139,17 +34,30 @@ void Overlay::draw_minimap_marks(const engine::Minimap& map, const engine::Rect&
   batch_.frame(rect, std::max(2.0f, 3 * s), {0.05f, 0.05f, 0.05f, 0.9f});
   const glm::vec2 centre = rect.center();
   const float scale = rect.width * 0.5f / half_extent;
-  for (auto& ref : map.highlighted_items()) {
-    const engine::MinimapItem* item = ref.try_get();
-    if (!item || !item->object().active_in_hierarchy()) continue;
-    glm::vec2 p = centre + map.map_position(item->object().position()) * scale;
+  const engine::Ref<engine::MinimapItem> target = map.current_target();
+  auto spot = [&](const engine::MinimapItem& item) {
+    glm::vec2 p = centre + map.map_position(item.object().position()) * scale;
     // Items off the map sit on its edge, so the player sees which way to go.
     float inset = 8 * s;
-    p = glm::clamp(p, glm::vec2(rect.x + inset, rect.y + inset),
-                   glm::vec2(rect.x + rect.width - inset, rect.y + rect.height - inset));
-    float radius = 6 * s * std::clamp(item->size, 0.3f, 4.0f);
+    return glm::clamp(p, glm::vec2(rect.x + inset, rect.y + inset),
+                      glm::vec2(rect.x + rect.width - inset, rect.y + rect.height - inset));
+  };
+  for (auto& ref : map.shown_items()) {
+    const engine::MinimapItem& item = *ref;
+    if (ref == target) continue;  // drawn last, over the others
+    const glm::vec2 p = spot(item);
+    const float radius = 5 * s * std::clamp(item.size, 0.3f, 4.0f);
     batch_.disc(p, radius + s, {0, 0, 0, 0.8f});
-    batch_.disc(p, radius, {item->color.x, item->color.y, item->color.z, item->color.w});
+    batch_.disc(p, radius, {item.color.x, item.color.y, item.color.z, item.color.w});
+  }
+  // Where to go now: larger, in a white ring that swells and shrinks.
+  if (const engine::MinimapItem* item = target.try_get()) {
+    const glm::vec2 p = spot(*item);
+    const float pulse = 0.5f + 0.5f * std::sin(float(engine::time().realtime) * 5.0f);
+    const float radius = 8 * s * std::clamp(item->size, 0.3f, 4.0f);
+    batch_.disc(p, radius + (4 + 3 * pulse) * s, {1, 1, 1, 0.55f + 0.35f * pulse});
+    batch_.disc(p, radius + s, {0, 0, 0, 0.9f});
+    batch_.disc(p, radius, {item->color.x, item->color.y, item->color.z, 1});
   }
   // The player: an arrow pointing the way they face (up, when the map turns with them).
   glm::vec2 dir{0, 1};
@@ -171,7 +79,7 @@ void Overlay::draw_minimap_marks(const engine::Minimap& map, const engine::Rect&
                    batch_.atlas());
 }
 
-void Overlay::draw_joystick(const Joystick& j) {
+void Overlay::draw_joystick(const engine::Joystick& j) {
   if (!j.shown) return;
   const float alpha = j.held ? 0.55f : 0.3f;
   batch_.disc(j.centre, j.radius, {1, 1, 1, alpha * 0.6f}, 48);

@@ -12,7 +12,9 @@
 #include "app/window/scene_renderer.h"
 #include "app/window/ui_batch.h"
 #include "engine/rendering.h"
+#include "engine/ui_pointer.h"
 #include "sdk/presenter.h"
+#include "sdk/test_ads.h"
 
 namespace engine {
 class World;
@@ -24,56 +26,17 @@ class Services;
 
 namespace app::window {
 
-/// Pixels per unit of the front end's own controls, laid out for a 1280 x 720 screen.
-float overlay_scale(int width, int height);
-
+using engine::overlay_scale;
 /// Where the minimap goes: on the right, clear of the game's buttons.
 engine::Rect minimap_rect(int width, int height);
 /// The minimap that is shown, if any.
 const engine::Minimap* shown_minimap(engine::World& world);
 
-struct Joystick {
-  bool shown = false;
-  bool held = false;
-  glm::vec2 centre{0};  ///< pixels
-  float radius = 0;
-  glm::vec2 knob{0};    ///< -1..1 each way
-};
-/// The joystick's resting place, and the area where a press takes it.
-glm::vec2 joystick_home(int width, int height);
-engine::Rect joystick_area(int width, int height);
-float joystick_radius(int width, int height);
-
-/// A full-screen test ad: all of the screen, with its close button in the top-right corner.
-struct AdScreen {
-  engine::Rect body;
-  engine::Rect close;
-};
-AdScreen ad_screen(int width, int height);
-
-/// A banner or medium rectangle that is on screen.
-struct AdBox {
-  engine::Rect rect;
-  std::string title;
-  std::string unit;
-};
-
-/// Follows what the game told the ad stand-ins to show: the mediation SDK's views by unit, and
-/// the second network's banner views from its calls.
-class AdViews {
- public:
-  std::vector<AdBox> boxes(sdk::Services& services, int width, int height);
-
- private:
-  struct NetworkBanner {
-    std::string size;
-    std::string position;
-    bool visible = true;
-  };
-  std::size_t mediation_seen_ = 0, network_seen_ = 0;
-  std::vector<std::string> mediation_units_;
-  std::map<std::string, NetworkBanner> network_banners_;
-};
+// Where the test ads sit on screen and what a tap on them does live with the stand-ins.
+using sdk::ad_screen;
+using sdk::AdBox;
+using sdk::AdScreen;
+using sdk::AdViews;
 
 class Overlay {
  public:
@@ -81,7 +44,7 @@ class Overlay {
 
   /// The minimap's frame, the player's arrow and the highlighted items (over its 3D view).
   void draw_minimap_marks(const engine::Minimap& map, const engine::Rect& rect, float half_extent);
-  void draw_joystick(const Joystick& j);
+  void draw_joystick(const engine::Joystick& j);
   void draw_ad_boxes(const std::vector<AdBox>& boxes);
   void draw_full_screen(const sdk::Showing& showing, int width, int height, bool close_hovered);
   /// Centred text in a rectangle.

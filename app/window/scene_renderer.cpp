@@ -969,11 +969,12 @@ void SceneRenderer::draw_shadow_map(const Sun& sun) {
   gl::Disable(GL_POLYGON_OFFSET_FILL);
 }
 
-void SceneRenderer::draw_sky(const View& v, engine::Color sky, const Sun& sun) {
+void SceneRenderer::draw_sky(const View& v, engine::Color sky, const Sun& sun, bool fogged_below) {
   glm::vec3 s = rgb(sky);
   glm::vec3 zenith = s * 0.88f;
   glm::vec3 horizon = glm::mix(s, glm::vec3(1), 0.4f) * std::min(1.0f, glm::length(s) * 2);
-  glm::vec3 ground = s * 0.45f;
+  // Under a fog the ground fades into the horizon's colour, so below it the sky stays that colour.
+  glm::vec3 ground = fogged_below ? horizon : s * 0.45f;
   glm::vec3 sun_color = sun.on ? glm::min(sun.color, glm::vec3(1)) : glm::vec3(0);
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LEQUAL);
@@ -1077,7 +1078,7 @@ void SceneRenderer::draw(engine::World& world, int width, int height) {
   mark(stats_.times.shadow);
   draw_items(v, rs.fog, rs, sky, sun);
   mark(stats_.times.opaque);
-  draw_sky(v, sky, sun);
+  draw_sky(v, sky, sun, rs.fog);
   mark(stats_.times.sky);
   current_shading_ = -1;  // the sky's program is bound
   draw_transparent();

@@ -191,7 +191,7 @@ class SceneRenderer {
   Sun find_sun(const View& v);
   void draw_shadow_map(const Sun& sun);
   void draw_items(const View& v, bool fog, const engine::RenderSettings& rs, engine::Color sky, const Sun& sun);
-  void draw_sky(const View& v, engine::Color sky, const Sun& sun);
+  void draw_sky(const View& v, engine::Color sky, const Sun& sun, bool fogged_below = false);
   /// Whether the item's shadow can fall anywhere the camera sees.
   bool casts_into_view(const Item& it) const;
   /// The mesh an item is drawn with from `distance` in a view of that cot(fov / 2) (0: a flat view).

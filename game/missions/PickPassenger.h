@@ -16,12 +16,14 @@ class PickPassenger : public engine::Behaviour<PickPassenger> {
   engine::Ref<engine::Object> DropPoint;              // the stop where this passenger gets off
   engine::Ref<engine::Animator> Anim;                 // the passenger's
   engine::Ref<engine::PathContainer> path;
+  engine::Ref<engine::Object> Marker;  // the stop's sign, taken away while the vehicle is held
   bool pick = false;  // a pick-up stop until its pick-up starts
   bool stop = false;
   bool go = false;
   bool Businesman = false;  // show Position[1] before the objective is typed, too
   engine::Ref<engine::Object> obj;  // what last entered this stop
   std::string Objective;            // typed when the drop-off ends
+  std::string PickedObjective;      // typed once the passenger sits, so the bar moves on to the drop-off
 
   void on_trigger_enter(engine::Collider& other) override;
 

@@ -1,7 +1,16 @@
 // The executable's entry points, driven from outside: bad command lines, odd store paths, a store
 // that another game holds open, and a disk that fills up under a scenario.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -105,6 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         LaunchCase{"seconds_inf", {"--prefs", "{dir}/p.db", "--seconds", "inf"}, 2, "--seconds needs a number of seconds"},
         LaunchCase{"seconds_huge", {"--prefs", "{dir}/p.db", "--seconds", "1e8"}, 2, "--seconds can't be more than 86400"},
         LaunchCase{"seconds_negative", {"--prefs", "{dir}/p.db", "--seconds", "-1"}, 2, "--seconds needs a number"},
+        LaunchCase{"frame_rate_too_low", {"--prefs", "{dir}/p.db", "--frame-rate", "5"}, 2, "--frame-rate needs a whole number from 10 to 1000"},
+        LaunchCase{"frame_rate_not_a_number", {"--prefs", "{dir}/p.db", "--frame-rate", "60fps"}, 2, "--frame-rate needs a whole number"},
         LaunchCase{"scene_index_beyond_an_int", {"--prefs", "{dir}/p.db", "--scene", "99999999999", "--seconds", "0.1"}, 2,
                    "no scene \"99999999999\" in the build list"},
         LaunchCase{"scenario_is_a_folder", {"--prefs", "{dir}/p.db", "--scenario", "{dir}"}, 1, "is a folder, not a file",
@@ -112,6 +123,10 @@ INSTANTIATE_TEST_SUITE_P(
         LaunchCase{"scenario_without_steps", {"--prefs", "{dir}/p.db", "--scenario", "{dir}/empty.scenario"}, 1,
                    "has no steps", "0 passed, 0 failed",
                    [](const fs::path& d) { write(d / "empty.scenario", "# nothing here\n\n"); }},
+        LaunchCase{"scenario_that_checks_nothing_warns_before_its_closing_line",
+                   {"--prefs", "{dir}/p.db", "--scenario", "{dir}/quiet.scenario"}, 0,
+                   "nothing was checked (no expect step ran)\n0 passed, 0 failed", nullptr,
+                   [](const fs::path& d) { write(d / "quiet.scenario", "frames 2\r"); }},
         LaunchCase{"scenario_missing", {"--prefs", "{dir}/p.db", "--scenario", "{dir}/none.scenario"}, 1,
                    "does not exist"},
         LaunchCase{"settings_nested_deep", {"--prefs", "{dir}/p.db", "--settings", "{dir}/deep.json", "--seconds", "0.1"}, 0,
@@ -140,6 +155,14 @@ INSTANTIATE_TEST_SUITE_P(
                            "expect active PausePanel true\n");
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A log file that takes no lines is said once on the console, and the game plays on.
+TEST(LogFile, AFileThatTakesNoLinesIsSaidOnceAndTheGamePlaysOn) {
+  test_support::TempDir dir;
+  const Outcome run = play({"--prefs", dir.file("p.db"), "--log", "/dev/full", "--seconds", "2"});
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(count(run.output, "can't write the log file /dev/full (No space left on device)"), 1) << run.output;
+}
 
 // ---- the store path ----
 
@@ -212,6 +235,75 @@ TEST(StorePath, FreshOnAStoreInUseKeepsTheOtherGamesLaterWrites) {
   for (int i = 0; i < 100; ++i) EXPECT_EQ(reopened->get_int("after" + std::to_string(i), -1), i);
 }
 
+// ---- one game per store ----
+
+// Whether some process holds the game's lock on the file.
+bool locked_by_another(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  const bool busy = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return busy;
+}
+
+struct FileState {
+  bool operator==(const FileState&) const = default;
+  std::string bytes;
+  std::string wal;
+};
+FileState file_state(const std::string& path) { return {read(path), read(path + "-wal")}; }
+
+// A second game on a store that a running game holds is refused before it reads or writes
+// anything, with --fresh too; the first game's kill frees the store for the next start.
+TEST(OneGamePerStore, ASecondGameIsRefusedAndAKilledGameBlocksNothing) {
+  test_support::TempDir dir;
+  const std::string path = dir.file("p.db");
+  {
+    auto store = engine::PrefsStore::open(path);
+    ASSERT_TRUE(store);
+    store->set_int("Coins", 900);
+  }
+  std::string waits;
+  for (int i = 0; i < 200; ++i) waits += "wait 86400\n";
+  write(dir.path() / "long.scenario", waits);
+  const pid_t first = app_test::start({"--prefs", path, "--scenario", dir.file("long.scenario")}, dir.file("first.out"));
+  ASSERT_GT(first, 0);
+  struct Reap {
+    pid_t pid;
+    ~Reap() {
+      if (pid <= 0) return;  // never kill(-1): that is every process we may signal
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  } reap{first};
+  bool held = false;
+  for (int i = 0; i < 20000 && !held; ++i) {
+    held = locked_by_another(path);
+    if (!held) ::usleep(1000);
+  }
+  ASSERT_TRUE(held) << read(dir.file("first.out"));
+  ::kill(first, SIGSTOP);  // it keeps its lock and writes nothing while the second one tries
+  const FileState before = file_state(path);
+
+  const std::string refusal = "citydrive: the key-value store at " + path + " is in use by another running game\n";
+  for (const auto& args : {std::vector<std::string>{"--prefs", path, "--seconds", "0.1"},
+                           std::vector<std::string>{"--fresh", "--prefs", path, "--seconds", "0.1"}}) {
+    const Outcome second = play(args);
+    EXPECT_EQ(second.exit_code, 2) << second.output;
+    EXPECT_EQ(second.output, refusal);
+  }
+  EXPECT_TRUE(file_state(path) == before) << "the refused game wrote to the store";
+
+  ::kill(first, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(first, &status, 0), first);
+  reap.pid = 0;
+  EXPECT_TRUE(WIFSIGNALED(status));
+  const Outcome next = play({"--prefs", path, "--seconds", "0.1"});
+  EXPECT_EQ(next.exit_code, 0) << next.output;
+  EXPECT_EQ(store_int(path, "Coins"), 900);
+}
+
 // ---- the files beside the store ----
 
 TEST(StorePath, TwoStoresInOneFolderKeepTheirOwnServiceFiles) {
@@ -259,11 +351,71 @@ TEST(StorePath, AFullDiskFailsTheStepsThatWroteAndLogsOnce) {
   LaunchEnv full;
   full.file_size_limit = 64 * 1024;
   const Outcome run = play(args("full.db"), full);
-  EXPECT_EQ(run.exit_code, 1) << run.output;
+  EXPECT_EQ(run.exit_code, 1) << run.output;  // not 128 + SIGXFSZ: the game ignores that signal
   const int failed_steps = count(run.output, "write to the store failed");
   EXPECT_GT(failed_steps, 10) << run.output;
   EXPECT_EQ(count(run.output, "prefs store '"), 1) << "one log line for the run, not one per write:\n" << run.output;
   EXPECT_NE(run.output.find("1 passed, " + std::to_string(failed_steps) + " failed"), std::string::npos) << run.output;
 }
+
+// A healthy store on a disk with no room left: the game starts with the player's progress, says
+// once that nothing more will be saved, and plays on; the file keeps what it held.
+TEST(StorePath, AHealthyStoreOnAFullDiskStartsAndPlaysOn) {
+  test_support::TempDir dir;
+  {
+    auto store = engine::PrefsStore::open(dir.file("p.db"));
+    ASSERT_TRUE(store);
+    store->set_int("Coins", 900);
+  }
+  write(dir.path() / "play.scenario", "expect key Coins 900\nkey Coins 5\nframes 30\nexpect key Coins 5\n");
+  LaunchEnv full;
+  full.file_size_limit = 1;  // not one more byte in any file
+  const Outcome run = play({"--prefs", dir.file("p.db"), "--scenario", dir.file("play.scenario")}, full);
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("2 passed, 0 failed"), std::string::npos) << run.output;
+  EXPECT_EQ(count(run.output, "progress made from now on won't be saved"), 1) << run.output;
+  EXPECT_EQ(store_int(dir.path() / "p.db", "Coins"), 900);
+}
+
+// Real mounts, in a mount namespace of the test's own (skipped where the system allows none):
+// a full file system and a read-only one, each named for what it is.
+struct MountCase {
+  const char* name;
+  const char* script;  ///< "$GAME" runs the game, "$D" is the mount
+  const char* says;
+  const char* never;
+};
+
+class OwnMount : public testing::TestWithParam<MountCase> {};
+
+TEST_P(OwnMount, NamesWhatIsInTheWay) {
+  if (std::system("unshare -rm true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no mount namespaces here";
+  const MountCase& c = GetParam();
+  test_support::TempDir dir;
+  fs::create_directory(dir.path() / "m");
+  const std::string command = "cd " + dir.path().string() + " && GAME=" + app_test::game_binary() +
+                              " D=m unshare -rm sh -c 'mount -t tmpfs -o size=256k none m && "
+                              "$GAME --prefs m/p.db --headless --seconds 0.1 >/dev/null 2>&1 && " +
+                              c.script + "; echo exit $?' 2>&1";
+  std::string output;
+  if (std::FILE* p = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) output.append(buffer, n);
+    ::pclose(p);
+  }
+  EXPECT_NE(output.find(c.says), std::string::npos) << output;
+  EXPECT_EQ(output.find(c.never), std::string::npos) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mounts, OwnMount,
+    testing::Values(
+        MountCase{"full", "(dd if=/dev/zero of=m/fill bs=4k 2>/dev/null; $GAME --prefs m/p.db --headless --seconds 1)",
+                  "progress made from now on won't be saved", "exit 2"},
+        MountCase{"read_only_store", "mount -o remount,ro m && $GAME --prefs m/p.db --headless --seconds 0.1",
+                  "the file system holding 'm' is mounted read-only", "permission"},
+        MountCase{"read_only_folder", "mount -o remount,ro m && $GAME --prefs m/new.db --headless --seconds 0.1",
+                  "the file system holding 'm' is mounted read-only", "permission"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/packages/vehicle_manager.h"
 #include "engine/physics.h"
 #include "game/missions/Businesmanlvl.h"
+#include "game/missions/CarComponents.h"
 #include "game/missions/HeliCar.h"
 #include "game/missions/PickPassenger.h"
 #include "tests/game/city_fixture.h"
@@ -64,8 +65,11 @@ struct Stops : City {
     car->add_component<engine::BoxCollider>().set_size({2, 1.5f, 4.4f});
     car->add_component<engine::Rigidbody>().set_mass(1200);
     auto& controller = car->add_component<engine::CarController>();
-    path(world, "In", *car, {-8, -1, 1}, {-1.3f, -1, 0});    // child 0
-    path(world, "Out", *car, {-1.3f, -1, 0}, {-8, -1, -1});  // child 1
+    Object& in = path(world, "In", *car, {-8, -1, 1}, {-1.3f, -1, 0});    // child 0
+    Object& out = path(world, "Out", *car, {-1.3f, -1, 0}, {-8, -1, -1});  // child 1
+    auto& parts = car->add_component<CarComponents>();
+    parts.getInPath = in.get_component<engine::PathContainer>();
+    parts.getOutPath = out.get_component<engine::PathContainer>();
     engine::vehicle_manager().register_player_vehicle(controller);
     gc().Motr_camera->set_active(true);  // its chase camera wakes and becomes the active one
     world.run_frames(2);
@@ -86,7 +90,7 @@ struct Stops : City {
     box.set_size({8, 4, 8});
     box.set_trigger(true);
     s.add_component<engine::AudioSource>().set_clip(engine::make_clip("door", 0.5f));
-    world.create_object("Marker", &s);
+    Object& sign = world.create_object("Marker", &s);
     Object& hold = world.create_object("Hold", &s);
     hold.set_position(at + glm::vec3(-1, -0.3f, 0.5f));
     hold.set_euler_angles({0, 30, 0});
@@ -103,6 +107,7 @@ struct Stops : City {
 
     auto& p = s.add_component<PickPassenger>();
     p.Position = {Ref<Object>(hold), Ref<Object>(offer)};
+    p.Marker = Ref<Object>(sign);
     p.Passenger = Ref<Object>(rider);
     p.Anim = rider.get_component<engine::Animator>();
     p.DropPoint = Ref<Object>(drop_point);
@@ -440,6 +445,61 @@ TEST_F(City, TheTaxiPicksUpTheBusinessmanAtTheRealStop) {
   world.run_seconds(5.2);
   EXPECT_FALSE(active("Businessman"));
   EXPECT_FALSE(taxi.get_component<engine::Rigidbody>()->is_kinematic());
+}
+
+}  // namespace
+
+namespace {
+
+// What the player is told and shown follows the fare: once the businessman sits, the bar no
+// longer asks to pick him up, the spent stop leaves the minimap and the drop-off is the target
+// there; once he is delivered, the next fare is.
+TEST_F(City, TheObjectiveAndTheMinimapFollowTheFareStageByStage) {
+  open();
+  approach(0);
+  press("GameControl.GetInVehicle");
+  world.run_seconds(3.1);
+  auto& map = *gc().Map->get_component<engine::Minimap>();
+  engine::Text& bar = *gc().TypingDlgBar2->find_child("Text")->get_component<engine::Text>();
+  auto target = [&]() -> std::string {
+    auto t = map.current_target();
+    return t.alive() ? t->object().name() : "nothing";
+  };
+  auto shown = [&](const char* name) {
+    for (auto& item : map.shown_items())
+      if (item->object().name() == name) return true;
+    return false;
+  };
+  world.run_seconds(4);
+  EXPECT_NE(bar.text().find("Pick him up"), std::string::npos) << bar.text();
+  EXPECT_EQ(target(), "PickUpStop");
+  EXPECT_TRUE(shown("Businessman"));
+
+  Object& taxi = engine::vehicle_manager().active_player_vehicle()->object();
+  taxi.set_position(find("PickUpStop").position());
+  world.run_seconds(5.2 + 4);  // the pick-up, then the typing
+  EXPECT_EQ(bar.text().find("Pick him up"), std::string::npos) << bar.text();
+  EXPECT_NE(bar.text().find("drop-off"), std::string::npos) << bar.text();
+  EXPECT_FALSE(shown("PickUpStop")) << "the spent stop is still on the map";
+  EXPECT_EQ(target(), "DropStop");
+
+  taxi.set_position(find("DropStop").position());
+  world.run_seconds(5.6);
+  EXPECT_FALSE(shown("DropStop"));
+  EXPECT_FALSE(shown("Businessman")) << "the delivered passenger is still on the map";
+  EXPECT_EQ(target(), "NextPick");
+}
+
+// The first visit's objective sends the player to the taxi "at the kerb just ahead": it stands
+// on the character's side of the main street, a few steps away.
+TEST_F(City, TheFirstObjectiveMatchesWhereTheTaxiStands) {
+  open({{"SetPref", 0}});
+  EXPECT_NE(gc().Objective.find("kerb just ahead"), std::string::npos);
+  const glm::vec3 me = gc().PlayerAnim->object().position();
+  const glm::vec3 taxi = pool().PooledObjects.at(0)->position();
+  EXPECT_GT(me.x * taxi.x, 0.0f) << "the taxi is across the main street";
+  EXPECT_LT(glm::distance(me, taxi), 20.0f);
+  EXPECT_GT(taxi.z, me.z) << "the taxi is behind the character";
 }
 
 }  // namespace
