@@ -213,7 +213,8 @@ out vec3 v_normal;
 flat out vec4 v_color;  // one per shape: no need to interpolate
 flat out vec3 v_emission;
 #ifdef FOG
-out vec3 v_world;
+uniform vec3 u_eye;
+out vec3 v_from_eye;
 #endif
 #ifdef TEXTURED
 out vec2 v_uv;
@@ -240,7 +241,7 @@ void main() {
   v_color = i_color;
   v_emission = i_emission;
 #ifdef FOG
-  v_world = w.xyz;
+  v_from_eye = w.xyz - u_eye;
 #endif
 #ifdef TEXTURED
   v_uv = a_uv;
@@ -269,8 +270,7 @@ uniform vec3 u_light_color;
 uniform vec3 u_ambient;
 uniform vec3 u_sky;
 #ifdef FOG
-in vec3 v_world;
-uniform vec3 u_eye;
+in vec3 v_from_eye;
 uniform vec3 u_fog_color;
 uniform float u_fog_density;
 #endif
@@ -317,8 +317,9 @@ void main() {
 #endif
   vec3 rgb = base.rgb * (ambient + u_light_color * diffuse) + v_emission;
 #ifdef FOG
-  float d = length(v_world - u_eye) * u_fog_density;
-  rgb = mix(u_fog_color, rgb, clamp(exp(-d * d), 0.0, 1.0));
+  // exp(-(distance * density)^2), already within 0..1.
+  float d2 = dot(v_from_eye, v_from_eye) * (u_fog_density * u_fog_density);
+  rgb = mix(u_fog_color, rgb, exp(-d2));
 #endif
   o_color = vec4(rgb, base.a);
 }
