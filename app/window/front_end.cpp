@@ -181,9 +181,10 @@ struct FrontEnd::Impl {
     if (map) scene->draw_minimap(world, *map, map_rect, minimap_half_extent, pixel_w, pixel_h);
     batch->begin(pixel_w, pixel_h);
     if (map) overlay->draw_minimap_marks(*map, map_rect, minimap_half_extent);
-    painter->draw_canvases(world, PointerLook{input->hover(), engine::pointers().held_button()});
+    // The joystick is part of the world HUD: under the objective, the popups and any backdrop.
+    painter->draw_canvases(world, PointerLook{input->hover(), engine::pointers().held_button()},
+                           [&] { overlay->draw_joystick(engine::pointers().joystick()); });
     painter->draw_gui_labels();
-    overlay->draw_joystick(engine::pointers().joystick());
     if (sdk::Services* s = sdk::services()) {
       overlay->draw_ad_boxes(ad_views.boxes(*s, pixel_w, pixel_h));
       if (auto showing = s->presenter().showing()) {
@@ -286,7 +287,6 @@ bool FrontEnd::open(std::string& error) {
     self->draw();
     return read_back_buffer(w, h, rgb);
   });
-  cover_with_test_ads();
   engine::app().set_url_opener([self](const std::string& url) { self->urls->open(url); });
   m.hooked = true;
   m.last_tick = SDL_GetPerformanceCounter();
