@@ -9,6 +9,7 @@
 #include "engine/application.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/ui_layers.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -153,6 +154,7 @@ std::vector<LaidOut> lay_out(World& w) {
     LayoutWalk walk{out, {}, {}};
     walk.walk(canvas->object(), canvas->rect(), canvas->scale_factor(), std::nullopt);
   }
+  apply_layers(out);
   return out;
 }
 
@@ -390,9 +392,10 @@ const std::vector<Label>& labels() { return ui().gui_last_; }
 
 const Object* Ui::element_at(glm::vec2 p) const {
   const Object* top = nullptr;
-  for (const LaidOut& e : lay_out(World::current()))
-    if (e.shows(p) && catches_pointer(*e.object)) top = e.object;
-  return top;
+  std::vector<LaidOut> laid = lay_out(World::current());
+  for (const LaidOut& e : laid)
+    if (!e.dimmed && e.shows(p) && catches_pointer(*e.object)) top = e.object;
+  return top ? top : top_modal(laid);
 }
 
 Ref<Button> Ui::button_at(glm::vec2 p) const {
