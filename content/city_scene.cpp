@@ -281,8 +281,13 @@ void build(World& w) {
   Object& bar1 = dialogue_bar(w, hud, "TypingDlgBar");
   Object& bar2 = dialogue_bar(w, hud, "TypingDlgBar2");
   Object& bar3 = dialogue_bar(w, hud, "TypingDlgBar3");
-  for (Object* bar : {&bar1, &bar2, &bar3})
-    bar->add_component<DialogueBarSlot>().others = {Ref<Object>(bar1), Ref<Object>(bar2), Ref<Object>(bar3)};
+  for (Object* bar : {&bar1, &bar2, &bar3}) {
+    auto& slot = bar->add_component<DialogueBarSlot>();
+    slot.others = {Ref<Object>(bar1), Ref<Object>(bar2), Ref<Object>(bar3)};
+    slot.first_visit = Ref<Object>(bar1);
+    slot.y = -164;
+    slot.y_below = -254;
+  }
   // The first visit's objective, once read, marks the cut scene as seen.
   bar1.find_child("OK")->get_component<engine::Button>()->add_listener(Ref<engine::Component>(gc), "SetScenePref");
   gc.TypingDlgBar = Ref<Object>(bar1);

@@ -15,12 +15,6 @@
 
 namespace app::window {
 
-float overlay_scale(int width, int height) {
-  // As a canvas laid out for 1280 x 720, matching width and height halfway.
-  float lw = std::log2(float(width) / 1280.0f), lh = std::log2(float(height) / 720.0f);
-  return std::exp2((lw + lh) * 0.5f);
-}
-
 engine::Rect minimap_rect(int width, int height) { return engine::minimap_screen_rect(width, height); }
 
 const engine::Minimap* shown_minimap(engine::World& world) {
@@ -28,17 +22,6 @@ const engine::Minimap* shown_minimap(engine::World& world) {
     if (const engine::Minimap* m = ref.try_get(); m && m->is_active_and_enabled()) return m;
   return nullptr;
 }
-
-glm::vec2 joystick_home(int width, int height) {
-  float s = overlay_scale(width, height);
-  return {300 * s, 150 * s};
-}
-
-engine::Rect joystick_area(int width, int height) {
-  return {0, 0, float(width) * 0.45f, float(height) * 0.6f};
-}
-
-float joystick_radius(int width, int height) { return 80 * overlay_scale(width, height); }
 
 AdScreen ad_screen(int width, int height) {
   float s = overlay_scale(width, height);
@@ -128,6 +111,34 @@ std::vector<AdBox> AdViews::boxes(sdk::Services& services, int width, int height
   return out;
 }
 
+void cover_with_test_ads() {
+  auto views = std::make_shared<AdViews>();
+  engine::ui().set_covers([views] {
+    std::vector<engine::Cover> covers;
+    sdk::Services* s = sdk::services();
+    if (!s) return covers;
+    engine::Application& a = engine::app();
+    const int w = a.screen_width(), h = a.screen_height();
+    if (auto shown = s->presenter().showing())
+      covers.push_back({engine::Rect{0, 0, float(w), float(h)}, "full-screen " + std::string(sdk::to_string(shown->kind)),
+                        [w, h](glm::vec2 down, glm::vec2 up) {
+                          sdk::Services* now = sdk::services();
+                          if (!now || !now->presenter().showing()) return;
+                          const engine::Rect close = ad_screen(w, h).close;
+                          if (!close.contains(down)) now->presenter().click();
+                          else if (close.contains(up)) now->presenter().close();
+                        }});
+    for (const AdBox& b : views->boxes(*s, w, h)) covers.push_back({b.rect, b.title, {}});  // the banner takes it
+    return covers;
+  });
+  engine::input().bind_action("close_ad", [] {
+    sdk::Services* s = sdk::services();
+    if (!s || !s->presenter().showing()) return false;
+    s->presenter().close();
+    return true;
+  });
+}
+
 void Overlay::text(const std::string& s, const engine::Rect& r, int px, engine::Color c, engine::TextAnchor align,
                    int style) {
   std::vector<Span> spans{{decode_utf8(s), px, c, style}};
@@ -184,7 +195,7 @@ void Overlay::draw_minimap_marks(const engine::Minimap& map, const engine::Rect&
                    batch_.atlas());
 }
 
-void Overlay::draw_joystick(const Joystick& j) {
+void Overlay::draw_joystick(const engine::Joystick& j) {
   if (!j.shown) return;
   const float alpha = j.held ? 0.55f : 0.3f;
   batch_.disc(j.centre, j.radius, {1, 1, 1, alpha * 0.6f}, 48);
