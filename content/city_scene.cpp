@@ -12,6 +12,7 @@
 #include "content/city_props.h"
 #include "content/intro_flight.h"
 #include "content/kit.h"
+#include "engine/ui_layers.h"
 #include "content/menu_services.h"
 #include "content/models.h"
 #include "content/paid_flight.h"
@@ -107,6 +108,7 @@ void build_streets(World& w, Object& env) {
 // typing shows.
 engine::Object& dialogue_bar(World& w, Object& hud, const std::string& name) {
   Object& bar = kit::panel(w, hud, name, {0.5f, 1}, {0, -164}, {640, 84}, Color{0, 0, 0, 0.7f});
+  engine::put_in_layer(bar, engine::UiLayer::objective);
   bar.add_component<engine::AudioSource>();
   auto& typing = bar.add_component<TypingText>();
   typing._AudioClip = engine::make_clip("type click", 0.05f);
@@ -268,6 +270,7 @@ void build(World& w) {
   health.get_component<engine::Image>()->type = engine::ImageType::filled;
   health.get_component<engine::Image>()->fill_method = engine::FillMethod::horizontal;
   gc.Health = health.get_component<engine::Image>();
+  kit::label(w, health, "Caption", "HEALTH", {0, 0.5f}, {50, 0}, {90, 24}, 14).set_color(Color{1, 1, 1, 0.9f});
   // Under the minimap, which the window draws at the right edge from 120 to 300 units down.
   add_screenshot_button(w, hud);
   hud.find_child("ScreenshotButton")->get_component<engine::RectLayout>()->place({1, 1}, {-65, -340}, {90, 60});
@@ -297,7 +300,9 @@ void build(World& w) {
   // Each mode's canvas has its own pause in the top-right corner: on foot and in the paid flight
   // the first panel, at the wheel the second.
   auto pause_button = [&](Object& canvas, int panel) {
-    kit::button(w, canvas, "PauseButton", "II", {1, 1}, {-40, -40}, {60, 60}, gc, "Pause", panel);
+    kit::caption_size(kit::with_icon(kit::button(w, canvas, "PauseButton", "II", {1, 1}, {-40, -40}, {60, 60}, gc, "Pause", panel),
+                                     kit::icon::pause, true),
+                      28);
   };
 
   Object& on_foot = kit::canvas(w, "playercanvas", 2);
@@ -323,12 +328,16 @@ void build(World& w) {
     const char* name;
     engine::Pedal pedal;
     glm::vec2 anchor, pos;
-  } pedals[] = {{"Left", engine::Pedal::left, {0, 0}, {90, 90}},    {"Right", engine::Pedal::right, {0, 0}, {220, 90}},
-                {"Gas", engine::Pedal::gas, {1, 0}, {-90, 110}},    {"Brake", engine::Pedal::brake, {1, 0}, {-220, 90}}};
+    std::string caption;
+    int px;
+  } pedals[] = {{"Left", engine::Pedal::left, {0, 0}, {90, 90}, kit::icon::left, 52},
+                {"Right", engine::Pedal::right, {0, 0}, {220, 90}, kit::icon::right, 52},
+                {"Gas", engine::Pedal::gas, {1, 0}, {-90, 110}, std::string(kit::icon::gas) + "\nGAS", 22},
+                {"Brake", engine::Pedal::brake, {1, 0}, {-220, 90}, std::string(kit::icon::brake) + "\nBRAKE", 22}};
   for (const auto& p : pedals) {
     Object& b = kit::panel(w, driving, p.name, p.anchor, p.pos, {110, 110}, touch_pad_color);
     b.add_component<engine::PedalButton>(p.pedal);
-    kit::label(w, b, "Caption", p.name, {0.5f, 0.5f}, {0, 0}, {110, 110});
+    kit::label(w, b, "Caption", p.caption, {0.5f, 0.5f}, {0, 0}, {110, 110}, p.px);
   }
   const struct {
     const char* name;
@@ -378,17 +387,20 @@ void build(World& w) {
   Object& overlay = kit::canvas(w, "Overlays", 10);
   Object& msg = kit::panel(w, overlay, "ShowMsg", {0.5f, 0.5f}, {0, 0}, {600, 230}, Color{0, 0, 0, 0.8f});
   kit::label(w, msg, "Text", "A vehicle waits below.", {0.5f, 1}, {0, -50}, {560, 70});
+  engine::put_in_layer(msg, engine::UiLayer::popups);
   msg.set_active(false);
   gc.ShowMsg = Ref<Object>(msg);
   Object& popup = kit::panel(w, overlay, "ShowPopUpNextMission", {0.5f, 0.5f}, {0, 0}, {600, 230}, Color{0, 0.2f, 0, 0.9f});
   kit::label(w, popup, "Text", "MISSION COMPLETE", {0.5f, 1}, {0, -55}, {560, 70}, 36);
-  kit::button(w, popup, "NextButton", "NEXT", {0.5f, 0}, {0, 55}, {220, 70}, gc, "Next");
+  kit::with_icon(kit::button(w, popup, "NextButton", "NEXT", {0.5f, 0}, {0, 55}, {220, 70}, gc, "Next"), kit::icon::play);
+  engine::put_in_layer(popup, engine::UiLayer::popups, true);
   popup.set_active(false);
   gc.ShowPopUpNextMission = Ref<Object>(popup);
   Object& fail = kit::panel(w, overlay, "FailPanel", {0.5f, 0.5f}, {0, 0}, {600, 230}, Color{0.3f, 0, 0, 0.9f});
   engine::Text& failed = kit::label(w, fail, "Text", "", {0.5f, 1}, {0, -55}, {560, 70}, 36);
-  kit::button(w, fail, "RestartButton", "RESTART", {0.5f, 0}, {-130, 55}, {220, 70}, gc, "Restart");
-  kit::button(w, fail, "HomeButton", "HOME", {0.5f, 0}, {130, 55}, {220, 70}, gc, "Home");
+  kit::with_icon(kit::button(w, fail, "RestartButton", "RESTART", {0.5f, 0}, {-130, 55}, {220, 70}, gc, "Restart"),
+                 kit::icon::restart);
+  kit::with_icon(kit::button(w, fail, "HomeButton", "HOME", {0.5f, 0}, {130, 55}, {220, 70}, gc, "Home"), kit::icon::home);
   // A failed run types its verdict in real time, paused or not; RESTART waits for it. Nothing hides
   // the panel but leaving the scene, so the typing always finishes.
   Object& restart = *fail.find_child("RestartButton");
@@ -399,6 +411,7 @@ void build(World& w) {
   typer.TxtFx = engine::make_clip("type click", 0.05f);
   typer.OkBtn = Ref<Object>(restart);
   typer.speed = 0.01f;  // a letter a frame: under half a second in all
+  engine::put_in_layer(fail, engine::UiLayer::popups, true);
   fail.set_active(false);
   gc.FailPanel = Ref<Object>(fail);
   // The pause panels stand right of the ad the pause screen shows at the bottom left (300 x 250 dp,
@@ -407,23 +420,31 @@ void build(World& w) {
     const bool driving_panel = std::string(name) == "PausePanel2";
     Object& pause = kit::panel(w, overlay, name, {1, 0.5f}, {-317, 0}, {184, 230},
                                driving_panel ? Color{0, 0.05f, 0.15f, 0.9f} : Color{0, 0, 0, 0.85f});
-    kit::label(w, pause, "Text", "PAUSED", {0.5f, 1}, {0, -28}, {170, 40}, 28);
+    kit::label(w, pause, "Text", "PAUSED", {0.5f, 1}, {0, -28}, {170, 46}, 28);
     const struct {
       const char* name;
       const char* caption;
       const char* operation;
-    } choices[] = {{"ResumeButton", "RESUME", "Resume"}, {"RestartButton", "RESTART", "Restart"}, {"HomeButton", "HOME", "Home"}};
+      const char* icon;
+    } choices[] = {{"ResumeButton", "RESUME", "Resume", kit::icon::play},
+                   {"RestartButton", "RESTART", "Restart", kit::icon::restart},
+                   {"HomeButton", "HOME", "Home", kit::icon::home}};
     float y = -80;
     for (const auto& c : choices) {
-      kit::button(w, pause, c.name, c.caption, {0.5f, 1}, {0, y}, {164, 50}, gc, c.operation);
+      kit::caption_size(kit::with_icon(kit::button(w, pause, c.name, c.caption, {0.5f, 1}, {0, y}, {164, 50}, gc, c.operation),
+                                       c.icon),
+                        20);
       y -= 58;
     }
+    engine::put_in_layer(pause, engine::UiLayer::pause, true);
     pause.set_active(false);
     (driving_panel ? gc.PausePanel2 : gc.PausePanel) = Ref<Object>(pause);
   }
   // The in-game ad break and the ad components on the panels.
   add_city_ads(w, gc, overlay);
   Object& fade = kit::fill(w, overlay, "FadeIn", Color{0, 0, 0, 1});
+  // The fade covers everything, the joystick and the pause panel included.
+  engine::put_in_layer(fade, engine::UiLayer::ads);
   fade.set_active(false);
   gc.FadeIn = Ref<Object>(fade);
 
