@@ -7,8 +7,10 @@
 #include "content/character.h"
 #include "content/city_ads.h"
 #include "content/city_bikes.h"
+#include "content/city_districts.h"
 #include "content/city_edges.h"
 #include "content/city_props.h"
+#include "content/intro_flight.h"
 #include "content/kit.h"
 #include "engine/ui_layers.h"
 #include "content/menu_services.h"
@@ -65,7 +67,7 @@ void build_streets(World& w, Object& env) {
   Object& ground = kit::node(w, "Ground", &env);
   ground.add_component<engine::PlaneCollider>();
   // Out to the horizon, where the fog takes it.
-  kit::draw(ground, engine::Renderer::Shape::plane, {400, 1, 400}, rgb(70, 120, 60));
+  kit::draw(ground, engine::Renderer::Shape::plane, {500, 1, 500}, rgb(70, 120, 60));
   // Main street (north-south) and two cross streets.
   kit::box(w, "MainStreet", &env, {0, 0.01f, 0}, {14, 0.02f, 320}, rgb(50, 50, 55), false);
   kit::box(w, "CrossStreet1", &env, {0, 0.01f, 0}, {320, 0.02f, 14}, rgb(50, 50, 55), false);
@@ -136,11 +138,14 @@ engine::Object& camera(World& w, const std::string& name, Object* parent, glm::v
   auto& cam = o.add_component<engine::Camera>();
   cam.depth = depth;
   cam.clear_color = rgb(150, 190, 230);
+  cam.far_clip = edges::view_distance;  // the fogged ground goes on to the horizon
   return o;
 }
 
 void build(World& w) {
   engine::physics().set_layer_collision(kit::layer_traffic, kit::layer_markers, false);
+  // What only stands in a camera's way meets nothing else: rays find it, bodies pass.
+  for (int layer = 0; layer < 32; ++layer) engine::physics().set_layer_collision(kit::layer_view_blockers, layer, false);
   auto sky = engine::make_material("Sky", rgb(150, 190, 230), "Skybox");
   sky->set_color("_Tint", rgb(128, 128, 128));
   engine::render_settings().skybox = sky;
@@ -174,6 +179,7 @@ void build(World& w) {
   Object& env = w.create_object("Environment");
   build_streets(w, env);
   add_city_edges(w, env);
+  add_city_districts(w, env);
   add_city_props(w, env);
   dress_city(w, env);
   env.set_active(false);  // the controller shows it when it wakes
@@ -201,21 +207,26 @@ void build(World& w) {
   pool.ObjectToPool = w.load_all("SpawnCar");
 
   Object& route = w.create_object("TrafficRoute");
-  const glm::vec3 loop[] = {{-3, 0.5f, -140}, {-3, 0.5f, 0}, {-3, 0.5f, 97},  {-140, 0.5f, 97},
-                            {-140, 0.5f, 3}, {3, 0.5f, 3},   {3, 0.5f, -140}, {140, 0.5f, -3}};
+  // Round the core's blocks, then out down the main street to the ring road, round its south-east
+  // corner and back in along the first cross street.
+  const glm::vec3 loop[] = {{-3, 0.5f, -140}, {-3, 0.5f, 0},     {-3, 0.5f, 97},     {-140, 0.5f, 97},
+                            {-140, 0.5f, 3},  {3, 0.5f, 3},      {3, 0.5f, -140},    {3, 0.5f, -267},
+                            {267, 0.5f, -267}, {267, 0.5f, -3},  {140, 0.5f, -3}};
   int wp = 0;
   for (glm::vec3 at : loop) traffic.waypoints.emplace_back(kit::node(w, "Waypoint" + std::to_string(wp++), &route, at));
   traffic.car_template = w.load("Traffic/Car");
 
   // Cameras: the cut scene first, on top until the intro hides it.
   gc.CutSceneCamera = Ref<Object>(camera(w, "CutSceneCamera", nullptr, {-40, 30, -120}, {20, 30, 0}, 5));
+  // Where the on-foot camera sits behind the character; the intro's flight ends there.
+  const glm::vec3 view_offset{0, 3.5f, -7};
   // The on-foot rig eases after the character; its camera looks on from behind and above.
-  Object& foot_cam = kit::node(w, "PlayerCamera", nullptr, {7, 0, -84});
-  camera(w, "PlayerView", &foot_cam, {0, 3.5f, -7}, {18, 0, 0}, 1);
+  Object& foot_cam = kit::node(w, "PlayerCamera", nullptr, reset_pose + glm::vec3(1, 0, 3));
+  camera(w, "PlayerView", &foot_cam, view_offset, {18, 0, 0}, 1);
   foot_cam.set_active(false);
   gc.playercamera = Ref<Object>(foot_cam);
   Object& chase = camera(w, "Motr_camera", nullptr, {0, 4, -80}, {10, 0, 0}, 1);
-  chase.add_component<engine::ChaseCamera>();
+  chase.add_component<engine::ChaseCamera>().blocking_trigger_layers = engine::layer_bit(kit::layer_view_blockers);
   chase.set_active(false);
   gc.Motr_camera = Ref<Object>(chase);
   Object& craft_rig = w.create_object("CraftCamera");
@@ -226,10 +237,12 @@ void build(World& w) {
   gc.CraftCamera = Ref<Object>(craft_rig);
 
   Object& player = add_character(w, reset_pose + glm::vec3(1, 0, 3), &foot_cam);
+  add_intro_flight(*gc.CutSceneCamera, player.position(), view_offset);
   player.set_active(false);  // shown by the intro
   auto& follow = foot_cam.add_component<engine::FollowCamera>();
   follow.target = Ref<Object>(player);
   follow.auto_target_player = false;
+  follow.blocking_trigger_layers = engine::layer_bit(kit::layer_view_blockers);
   gc.PlayerAnim = player.get_component<engine::Animator>();
   gc.Cap = player.find_child("Cap");
   gc.Glasses = player.find_child("Glasses");

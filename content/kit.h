@@ -16,6 +16,7 @@ namespace content::kit {
 inline constexpr int layer_default = 0;
 inline constexpr int layer_traffic = 8;  // traffic cars: mission markers ignore them
 inline constexpr int layer_markers = 9;  // mission triggers
+inline constexpr int layer_view_blockers = 10;  // triggers round thin scenery the cameras keep out of
 
 engine::Color rgb(int r, int g, int b);
 engine::MaterialRef material(const std::string& name, engine::Color c);

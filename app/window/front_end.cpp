@@ -287,7 +287,6 @@ bool FrontEnd::open(std::string& error) {
     self->draw();
     return read_back_buffer(w, h, rgb);
   });
-  cover_with_test_ads();
   engine::app().set_url_opener([self](const std::string& url) { self->urls->open(url); });
   m.hooked = true;
   m.last_tick = SDL_GetPerformanceCounter();
@@ -373,10 +372,14 @@ SceneRenderer* FrontEnd::scene_renderer() { return impl_->scene.get(); }
 std::uint32_t FrontEnd::window_id() const { return impl_->window ? SDL_GetWindowID(impl_->window) : 0; }
 float FrontEnd::pixels_per_point() const { return float(impl_->pixel_w) / float(std::max(impl_->window_w, 1)); }
 
+bool wants_window(const app::Options& options) {
+  if (options.display == app::Display::headless) return false;
+  return options.display == app::Display::window || display_available();
+}
+
 std::optional<int> play_in_window(engine::World& world, const app::Options& options) {
-  if (options.display == app::Display::headless) return std::nullopt;
+  if (!wants_window(options)) return std::nullopt;
   const bool asked = options.display == app::Display::window;
-  if (!asked && !display_available()) return std::nullopt;
   WindowOptions wo;
   wo.width = options.window_width;
   wo.height = options.window_height;
