@@ -139,7 +139,7 @@ int run(const app::Options& opt) {
     register_steps();
     // screenshot FILE: the frame as it stands, drawn offscreen (a look at what a step led to).
     engine::scenario::register_step("screenshot", [](engine::scenario::Runner&, const engine::scenario::Step& s) {
-      const std::string file = s.rest(0);
+      const std::string file = s.rest(0);  // the whole rest: a path may hold spaces
       if (file.empty()) throw engine::scenario::StepFailed("expected: screenshot FILE");
       if (!app::window::save_headless_screenshot(file)) throw engine::scenario::StepFailed("no picture written to " + file);
     });

@@ -7,6 +7,7 @@
 
 #include "app/window/url_open.h"
 #include "content/content.h"
+#include "engine/ui_pointer.h"
 #include "tests/support/fixtures.h"
 #include "tests/window/window_fixture.h"
 
@@ -40,6 +41,34 @@ TEST(GameWindow, ClickingPlayOnTheMainMenuChangesWhatIsShown) {
   EXPECT_FALSE(play->active_in_hierarchy());
   EXPECT_FALSE(test_support::near(w.pixel(at.x, at.y), before, 20)) << test_support::show(before);
   EXPECT_NE(w.front->last_frame(), menu);
+}
+
+// The joystick belongs to the world HUD: the black fade and the screenshot preview lie over it.
+TEST(GameWindow, TheJoystickLiesUnderTheFadeAndTheScreenshotPreview) {
+  WindowWorld w;
+  content::register_all(w.world);
+  w.world.prefs().set_int("SetPref", 1);
+  w.world.load_scene_now("OpenWorldGamePlay");
+  OPEN_WINDOW_OR_SKIP(w, 640, 360);
+  w.frames(30);
+  ASSERT_TRUE(engine::pointers().joystick().shown);
+  const glm::vec2 knob = engine::pointers().joystick().centre;
+  auto brightness = [&] {
+    const test_support::Rgb c = w.pixel(knob.x, knob.y);
+    return c[0] + c[1] + c[2];
+  };
+  const int shown = brightness();
+  EXPECT_GT(shown, 3 * 150) << "the knob is light";
+  engine::Ref<engine::Object> fade = w.world.find_including_inactive("FadeIn");
+  engine::Ref<engine::Object> preview = w.world.find_including_inactive("ScreenCanvex");
+  ASSERT_TRUE(fade.alive() && preview.alive());
+  fade->set_active(true);
+  w.frames(2);
+  EXPECT_LT(brightness(), 3 * 8) << "the fade is black over the knob";
+  fade->set_active(false);
+  preview->set_active(true);
+  w.frames(2);
+  EXPECT_LT(brightness(), shown / 3) << "the preview's dim lies over the knob";
 }
 
 TEST(GameWindow, TheScreenshotOptionWritesThePlayedFrameAtTheWindowsSize) {
