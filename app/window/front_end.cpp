@@ -10,7 +10,9 @@
 
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
+#ifndef __EMSCRIPTEN__
 #include <link.h>
+#endif
 
 #include "app/options.h"
 #include "app/window/audio_out.h"
@@ -254,6 +256,9 @@ bool FrontEnd::open(std::string& error) {
     if (const char* env = std::getenv("CITYDRIVE_GL")) want = env;
   std::vector<bool> order = want == "es" ? std::vector<bool>{true} : want == "desktop" ? std::vector<bool>{false}
                                                                                        : std::vector<bool>{false, true};
+#ifdef __EMSCRIPTEN__
+  order = {true};  // a page has WebGL 2, which is OpenGL ES 3.0
+#endif
   std::string why;
   for (bool use_es : order)
     if (m.create(use_es, why)) break;
@@ -370,6 +375,8 @@ SceneRenderer* FrontEnd::scene_renderer() { return impl_->scene.get(); }
 std::uint32_t FrontEnd::window_id() const { return impl_->window ? SDL_GetWindowID(impl_->window) : 0; }
 float FrontEnd::pixels_per_point() const { return float(impl_->pixel_w) / float(std::max(impl_->window_w, 1)); }
 
+#ifndef __EMSCRIPTEN__
+// A page plays through its own loop and has no EGL (app/web).
 std::optional<int> play_in_window(engine::World& world, const app::Options& options) {
   if (options.display == app::Display::headless) return std::nullopt;
   const bool asked = options.display == app::Display::window;
@@ -597,5 +604,7 @@ bool save_headless_screenshot(const std::string& path) {
   }
   return write_png(path, width, height, rgb);
 }
+
+#endif  // __EMSCRIPTEN__
 
 }  // namespace app::window
