@@ -23,6 +23,7 @@ int main() {
   opt.prefs_path = std::string(app::web::data_folder) + "/prefs.db";
   opt.fresh = request.fresh;
   opt.verbose = request.verbose;
+  opt.scene = request.scene;
   if (!request.scenario_url.empty()) {
     opt.scenario = app::web::scenario_file;
     opt.display = app::Display::headless;

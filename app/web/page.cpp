@@ -4,6 +4,7 @@
 #include "app/web/page.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -17,10 +18,12 @@
 #include "app/window/front_end.h"
 #include "app/window/gl.h"
 #include "app/window/scene_renderer.h"
+#include "engine/application.h"
 #include "engine/capture.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/text_file.h"
+#include "engine/ui.h"
 #include "game/gameplay/DriveVehicle.h"
 #include "game/gameplay/GameControl.h"
 #include "game/gameplay/ObjectsPool.h"
@@ -94,6 +97,7 @@ PageRequest read_page_request() {
   r.scenario_url = percent_decoded(query_value(query, "scenario", present));
   r.fresh = query_value(query, "fresh", present) == "1";
   r.verbose = query_value(query, "verbose", present) == "1";
+  r.scene = percent_decoded(query_value(query, "scene", present));
   std::string bench = query_value(query, "bench", present);
   if (present) {
     r.bench_frames = std::atoi(bench.c_str());
@@ -116,6 +120,24 @@ void set_bench_frames(int frames) { g_bench_frames = frames; }
 
 namespace {
 
+/// The door handle of parked vehicle `n`; nullptr when the scene has none.
+engine::Object* vehicle_handle(int n) {
+  ObjectsPool* pool = ObjectsPool::SharedInstance.get().try_get();
+  if (!pool || n < 0 || n >= int(pool->PooledObjects.size())) return nullptr;
+  engine::Object* parked = pool->PooledObjects[std::size_t(n)].try_get();
+  CarComponents* car = parked ? parked->get_component<CarComponents>().try_get() : nullptr;
+  return car ? car->handleTrigger.try_get() : nullptr;
+}
+
+/// Puts the player on foot at parked vehicle `n`'s door; false when there is no such door.
+bool approach(int n) {
+  engine::Object* handle = vehicle_handle(n);
+  DriveVehicle* walker = DriveVehicle::ins.get().try_get();
+  if (!handle || !walker) return false;
+  walker->object().set_position(handle->position());
+  return true;
+}
+
 /// Walks the player to vehicle 0's door, gets in and drives off; then times `frames` frames.
 class Bench {
  public:
@@ -123,15 +145,7 @@ class Bench {
 
   /// Before the frame `n` (counting from 0). False when the bench could not start.
   void before(int n) {
-    if (n == 2) {
-      ObjectsPool* pool = ObjectsPool::SharedInstance.get().try_get();
-      engine::Object* parked = pool && !pool->PooledObjects.empty() ? pool->PooledObjects[0].try_get() : nullptr;
-      CarComponents* car = parked ? parked->get_component<CarComponents>().try_get() : nullptr;
-      engine::Object* handle = car ? car->handleTrigger.try_get() : nullptr;
-      DriveVehicle* walker = DriveVehicle::ins.get().try_get();
-      if (!handle || !walker) return fail("the city has no parked vehicle 0 to get into");
-      walker->object().set_position(handle->position());
-    }
+    if (n == 2 && !approach(0)) return fail("the city has no parked vehicle 0 to get into");
     if (n == 4) {
       GameControl* control = GameControl::manager.get().try_get();
       if (!control) return fail("the city has no game control");
@@ -224,6 +238,57 @@ void tick(void* page) { static_cast<Page*>(page)->tick(); }
 }  // namespace
 
 }  // namespace app::web
+
+// What the page tests read and do besides the player's own touches: the scene that shows, where an
+// interface element is in CSS pixels, the player put at a vehicle's door (as the scenarios'
+// `approach` does) and the driven vehicle's place and speed.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* citydrive_scene() {
+  static std::string name;
+  name = engine::World::current().active_scene().name;
+  return name.c_str();
+}
+
+/// "x y width height" of the first active, laid-out element named `name`, from the page's top
+/// left; empty when none shows.
+EMSCRIPTEN_KEEPALIVE const char* citydrive_element(const char* name) {
+  static std::string out;
+  out.clear();
+  engine::Application& a = engine::app();
+  int css_w = 1, css_h = 1;
+  app::web::viewport_size(css_w, css_h);
+  const float scale = float(a.screen_width()) / float(css_w);
+  for (const engine::LaidOut& e : engine::lay_out(engine::World::current())) {
+    if (!e.object || e.object->name() != name || !e.object->active_in_hierarchy()) continue;
+    if (!(e.rect.width > 0 && e.rect.height > 0)) continue;
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%.1f %.1f %.1f %.1f", e.rect.x / scale,
+                  (float(a.screen_height()) - e.rect.y - e.rect.height) / scale, e.rect.width / scale,
+                  e.rect.height / scale);
+    out = buf;
+    break;
+  }
+  return out.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int citydrive_approach(int n) { return app::web::approach(n) ? 1 : 0; }
+
+/// "x z heading" (metres, degrees) of the vehicle the player drives; empty on foot.
+EMSCRIPTEN_KEEPALIVE const char* citydrive_driven() {
+  static std::string out;
+  out.clear();
+  GameControl* control = GameControl::manager.get().try_get();
+  engine::Object* driven = control ? control->Motr_SpawnedPlayer.try_get() : nullptr;
+  if (!driven || !driven->active_in_hierarchy()) return out.c_str();
+  const glm::vec3 p = driven->position(), f = driven->forward();
+  const float heading = std::atan2(f.x, f.z) * 57.29578f;
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "%.3f %.3f %.2f", p.x, p.z, heading);
+  out = buf;
+  return out.c_str();
+}
+}
 
 namespace app::window {
 

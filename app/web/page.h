@@ -9,6 +9,7 @@ struct PageRequest {
   bool fresh = false;        ///< &fresh=1
   int bench_frames = 0;      ///< ?bench=FRAMES
   bool verbose = false;      ///< &verbose=1
+  std::string scene;         ///< &scene=NAME-OR-INDEX: start there, as --scene does
 };
 
 /// Where pre.js put the fetched scenario.

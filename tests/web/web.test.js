@@ -1,0 +1,236 @@
+// The browser build in Debian's Chromium, emulating a phone held sideways (touch, a device pixel
+// ratio of 3): the first launch by touch, driving by two fingers at once, the store across a
+// reload, every scenario in the page against the native runner, and the pictures of the menu and
+// the city. Run by scripts/test.sh after the web and release builds:
+//   node --test tests/web/
+// CITYDRIVE_SHOTS=DIR keeps the pictures there.
+"use strict";
+const { test, before, after } = require("node:test");
+const assert = require("node:assert/strict");
+const { execFile } = require("node:child_process");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const { chromium } = require("playwright-core");
+const { serve } = require("../../app/web/serve.js");
+
+const root = path.resolve(__dirname, "../..");
+const web = path.join(root, "build/web");
+const native = path.join(root, "build/release/app/citydrive");
+const phone = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+let server, base, browser;
+
+function chromiumPath() {
+  if (process.env.CITYDRIVE_CHROMIUM) return process.env.CITYDRIVE_CHROMIUM;
+  for (const dir of (process.env.PATH || "").split(":")) {
+    const p = path.join(dir, "chromium");
+    if (fs.existsSync(p)) return p;
+  }
+  return "/usr/bin/chromium";
+}
+
+before(async () => {
+  assert.ok(fs.existsSync(path.join(web, "citydrive.html")), "build the page first: cmake --preset web && cmake --build --preset web");
+  server = await serve(web, { mounts: { "/scenarios/": path.join(root, "scenarios"), "/tests/web/": __dirname } });
+  base = `http://127.0.0.1:${server.address().port}/`;
+  browser = await chromium.launch({
+    executablePath: chromiumPath(),
+    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-background-networking",
+           "--disable-component-update", "--disable-sync", "--no-first-run", "--autoplay-policy=user-gesture-required"],
+  });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+/// A page of the game in its own phone (its own storage), with its console kept.
+async function open(query = "", context = null) {
+  const ctx = context || (await browser.newContext(phone));
+  const page = await ctx.newPage();
+  const lines = [];
+  page.on("console", (m) => lines.push(m.text()));
+  page.on("pageerror", (e) => lines.push("page error: " + e.message));
+  await page.goto(base + "citydrive.html" + query);
+  return { ctx, page, lines };
+}
+
+async function waitFor(page, what, check, seconds = 60) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > end) throw new Error("timed out waiting for " + what);
+    await page.waitForTimeout(100);
+  }
+}
+
+const ready = (page) => page.evaluate(() => typeof Module !== "undefined" && Module.calledRun === true && !!Module._citydrive_scene);
+const scene = (page) => page.evaluate(() => Module.UTF8ToString(Module._citydrive_scene()));
+async function element(page, name) {
+  const text = await page.evaluate((n) => Module.ccall("citydrive_element", "string", ["string"], [n]), name);
+  if (!text) return null;
+  const [x, y, w, h] = text.split(" ").map(Number);
+  return { x, y, w, h, cx: x + w / 2, cy: y + h / 2 };
+}
+async function driven(page) {
+  const text = await page.evaluate(() => Module.UTF8ToString(Module._citydrive_driven()));
+  if (!text) return null;
+  const [x, z, heading] = text.split(" ").map(Number);
+  return { x, z, heading };
+}
+
+// Fingers through the browser's own touch input, each with its id, as a phone sends them.
+async function fingers(page) {
+  const cdp = await page.context().newCDPSession(page);
+  const down = new Map();
+  const send = (type) =>
+    cdp.send("Input.dispatchTouchEvent", {
+      type,
+      touchPoints: [...down.entries()].map(([id, p]) => ({ x: p.x, y: p.y, id, radiusX: 4, radiusY: 4, force: 1 })),
+    });
+  return {
+    // The points listed are the ones down after the event; Chrome sends one event per change.
+    async press(id, x, y) {
+      down.set(id, { x, y });
+      await send("touchStart");
+    },
+    async release(id) {
+      down.delete(id);
+      await send("touchEnd");
+    },
+  };
+}
+
+async function tap(page, name) {
+  const r = await waitFor(page, name + " on the screen", () => element(page, name));
+  await page.touchscreen.tap(r.cx, r.cy);
+  return r;
+}
+
+async function shot(page, name) {
+  const dir = process.env.CITYDRIVE_SHOTS;
+  if (!dir) return;
+  fs.mkdirSync(dir, { recursive: true });
+  await page.screenshot({ path: path.join(dir, name) });
+}
+
+test("the first launch by touch: ACCEPT on the consent panel reaches the main menu", async () => {
+  const { ctx, page, lines } = await open();
+  try {
+    await waitFor(page, "the game to start", () => ready(page));
+    assert.equal(await scene(page), "Launch");
+    const accept = await tap(page, "AcceptButton");
+    assert.ok(accept.w > 50 && accept.h > 20, "ACCEPT is a finger's size: " + JSON.stringify(accept));
+    await waitFor(page, "the main menu", async () => (await scene(page)) === "mainmenu", 30);
+    await page.waitForTimeout(1500);
+    await shot(page, "menu.png");
+    assert.deepEqual(lines.filter((l) => l.startsWith("page error")), []);
+  } finally {
+    await ctx.close();
+  }
+});
+
+test("the store keeps a key written in one page load for the next", async () => {
+  const ctx = await browser.newContext(phone);
+  try {
+    let { page } = await open("?scenario=tests/web/write_key.scenario&fresh=1", ctx);
+    await waitFor(page, "the write", async () => (await page.title()) === "1 passed, 0 failed");
+    await waitFor(page, "the store's copy", () => page.evaluate(() => Module.citydriveStore.synced > 0));
+    await page.close();
+    ({ page } = await open("?scenario=tests/web/read_key.scenario", ctx));
+    await waitFor(page, "the read", async () => / passed, /.test(await page.title()));
+    assert.equal(await page.title(), "1 passed, 0 failed");
+  } finally {
+    await ctx.close();
+  }
+});
+
+test("driving by touch: one finger on Gas drives the taxi on while a second on Right turns it", async () => {
+  const ctx = await browser.newContext(phone);
+  try {
+    // The first visit's cut scene and the consent are behind this player.
+    let { page, lines } = await open("?scenario=tests/web/city_ready.scenario&fresh=1", ctx);
+    await waitFor(page, "the set-up", async () => / passed, /.test(await page.title()));
+    await waitFor(page, "the store's copy", () => page.evaluate(() => Module.citydriveStore.synced > 0));
+    await page.close();
+    ({ page, lines } = await open("?scene=OpenWorldGamePlay", ctx));
+    await waitFor(page, "the city", async () => (await ready(page)) && (await scene(page)) === "OpenWorldGamePlay");
+    await page.waitForTimeout(1000);
+    assert.equal(await page.evaluate((n) => Module.ccall("citydrive_approach", "number", ["number"], [n]), 0), 1);
+    await tap(page, "getInVehicle");
+    await waitFor(page, "the taxi", () => driven(page), 30);
+    // Getting in fades, and a full-screen ad may follow: the pedals show when the player can drive.
+    const gas = await waitFor(page, "the Gas pedal", () => element(page, "Gas"), 30);
+    await page.waitForTimeout(4000);
+    await shot(page, "city.png");
+    const hand = await fingers(page);
+    const before = await driven(page);
+    await hand.press(1, gas.cx, gas.cy);
+    await page.waitForTimeout(1500);
+    const straight = await driven(page);
+    const right = await element(page, "Right");
+    assert.ok(right, "the Right pad shows while driving");
+    await hand.press(2, right.cx, right.cy);
+    await page.waitForTimeout(2000);
+    const turned = await driven(page);
+    await hand.release(2);
+    await hand.release(1);
+    await shot(page, "city-driving.png");
+    const moved = Math.hypot(straight.x - before.x, straight.z - before.z);
+    assert.ok(moved > 1, `Gas alone moves the taxi (${moved.toFixed(2)} m)`);
+    const turn = Math.abs((((turned.heading - straight.heading) % 360) + 540) % 360 - 180);
+    assert.ok(turn > 10, `Right with Gas held turns it (${turn.toFixed(1)} degrees)`);
+    const still = Math.hypot(turned.x - straight.x, turned.z - straight.z);
+    assert.ok(still > 1, `the taxi kept going while it turned (${still.toFixed(2)} m)`);
+    assert.deepEqual(lines.filter((l) => l.startsWith("page error")), []);
+  } finally {
+    await ctx.close();
+  }
+});
+
+function nativeClosingLine(file) {
+  const db = path.join(os.tmpdir(), `citydrive-parity-${process.pid}-${path.basename(file)}.db`);
+  return new Promise((resolve) => {
+    execFile(native, ["--scenario", file, "--prefs", db, "--fresh", "--headless"], { timeout: 600000 }, (err, stdout) => {
+      for (const f of [db, db + "-wal", db + "-shm"]) fs.rmSync(f, { force: true });
+      const line = stdout.split("\n").reverse().find((l) => /^\d+ passed, \d+ failed/.test(l));
+      resolve(line || "no closing line");
+    });
+  });
+}
+
+async function pageClosingLine(file) {
+  const ctx = await browser.newContext(phone);
+  try {
+    const { page, lines } = await open(`?scenario=scenarios/${encodeURIComponent(path.basename(file))}&fresh=1`, ctx);
+    await waitFor(page, path.basename(file), async () => / passed, \d+ failed/.test(await page.title()), 600);
+    return { line: await page.title(), lines };
+  } finally {
+    await ctx.close();
+  }
+}
+
+test("every scenario passes in the page with the native runner's closing line", { timeout: 3600000 }, async () => {
+  assert.ok(fs.existsSync(native), "build the native game first: cmake --build --preset release");
+  const files = fs.readdirSync(path.join(root, "scenarios")).filter((f) => f.endsWith(".scenario")).sort();
+  const only = process.env.CITYDRIVE_WEB_SCENARIOS;
+  const chosen = only ? files.filter((f) => only.split(",").some((o) => f.includes(o))) : files;
+  const failures = [];
+  const queue = [...chosen];
+  const workers = Array.from({ length: Number(process.env.CITYDRIVE_WEB_JOBS || 4) }, async () => {
+    while (queue.length) {
+      const f = queue.shift();
+      const file = path.join(root, "scenarios", f);
+      const [want, got] = await Promise.all([nativeClosingLine(file), pageClosingLine(file)]);
+      if (got.line !== want || !/ 0 failed/.test(want)) {
+        failures.push(`${f}: page "${got.line}", native "${want}"\n    ` +
+                      got.lines.filter((l) => /fail|error|line \d+/i.test(l)).slice(0, 8).join("\n    "));
+      }
+    }
+  });
+  await Promise.all(workers);
+  assert.deepEqual(failures, [], failures.join("\n"));
+});
