@@ -213,6 +213,8 @@ struct Page {
       dt = 1.0f / 60.0f;
     }
     front.frame(std::clamp(dt, 0.0f, 0.1f));
+    // When the first picture was drawn, counted from the page's request.
+    if (frame == 0) EM_ASM({ Module.citydriveFirstFrame = performance.now(); });
     if (bench && !bench->after(frame)) bench.reset();
     ++frame;
     offer_capture();

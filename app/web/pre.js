@@ -69,6 +69,11 @@ Module.printErr = (line) => {
 
 Module.preRun = Module.preRun || [];
 Module.preRun.push(() => {
+  // The game sizes itself by the device's memory, which a page learns from the browser (in whole
+  // gigabytes, where it tells at all; a phone that runs WebGL 2 has a few).
+  const gigabytes = navigator.deviceMemory || 4;
+  FS.writeFile("/proc/meminfo", "MemTotal: " + Math.round(gigabytes * 1024 * 1024) + " kB\n");
+
   FS.mkdir("/data");
   FS.mount(IDBFS, {}, "/data");
   addRunDependency("citydrive-store");
