@@ -46,9 +46,18 @@ after(async () => {
   if (server) server.close();
 });
 
-/// A page of the game in its own phone (its own storage), with its console kept.
+/// A phone of its own (its own storage). Nothing leaves this machine: a link the game opens gets a
+/// stand-in page here.
+async function newPhone() {
+  const ctx = await browser.newContext(phone);
+  await ctx.route((url) => url.hostname !== "127.0.0.1", (route) =>
+    route.fulfill({ status: 200, contentType: "text/html", body: "<title>link</title>" }));
+  return ctx;
+}
+
+/// A page of the game, with its console kept.
 async function open(query = "", context = null) {
-  const ctx = context || (await browser.newContext(phone));
+  const ctx = context || (await newPhone());
   const page = await ctx.newPage();
   const lines = [];
   page.on("console", (m) => lines.push(m.text()));
@@ -122,11 +131,28 @@ test("the first launch by touch: ACCEPT on the consent panel reaches the main me
   try {
     await waitFor(page, "the game to start", () => ready(page));
     assert.equal(await scene(page), "Launch");
+    // A link opens in a new tab and leaves the game where it was.
+    const [tab] = await Promise.all([ctx.waitForEvent("page", { timeout: 10000 }), tap(page, "PrivacyPolicyButton")]);
+    assert.match(tab.url(), /privacy-policy/);
+    await tab.close();
+    assert.equal(await scene(page), "Launch");
     const accept = await tap(page, "AcceptButton");
     assert.ok(accept.w > 50 && accept.h > 20, "ACCEPT is a finger's size: " + JSON.stringify(accept));
     await waitFor(page, "the main menu", async () => (await scene(page)) === "mainmenu", 30);
     await page.waitForTimeout(1500);
     await shot(page, "menu.png");
+    // Turned upright and back: the canvas follows at the device's pixel ratio, and the menu is laid
+    // out for the new shape (its PLAY button inside the page).
+    for (const [w, h] of [[390, 844], [844, 390]]) {
+      await page.setViewportSize({ width: w, height: h });
+      await waitFor(page, `the canvas at ${w}x${h}`, () =>
+        page.evaluate(([w, h]) => Module.canvas.width === w * 3 && Module.canvas.height === h * 3, [w, h]), 10);
+      const play = await waitFor(page, "PLAY laid out again", async () => {
+        const r = await element(page, "PlayButton");
+        return r && r.x >= 0 && r.x + r.w <= w && r.y >= 0 && r.y + r.h <= h ? r : null;
+      }, 10);
+      assert.ok(play.w > 0);
+    }
     assert.deepEqual(lines.filter((l) => l.startsWith("page error")), []);
   } finally {
     await ctx.close();
@@ -134,7 +160,7 @@ test("the first launch by touch: ACCEPT on the consent panel reaches the main me
 });
 
 test("the store keeps a key written in one page load for the next", async () => {
-  const ctx = await browser.newContext(phone);
+  const ctx = await newPhone();
   try {
     let { page } = await open("?scenario=tests/web/write_key.scenario&fresh=1", ctx);
     await waitFor(page, "the write", async () => (await page.title()) === "1 passed, 0 failed");
@@ -148,8 +174,30 @@ test("the store keeps a key written in one page load for the next", async () => 
   }
 });
 
+test("a store that can't be opened gets the desktop's message on the page", async () => {
+  const ctx = await newPhone();
+  try {
+    let { page } = await open("?scenario=tests/web/write_key.scenario&fresh=1", ctx);
+    await waitFor(page, "the write", async () => / passed, /.test(await page.title()));
+    // A folder where the store's file should be, kept in the browser's storage.
+    await page.evaluate(() => new Promise((resolve, reject) => {
+      for (const f of ["/data/prefs.db", "/data/prefs.db-wal", "/data/prefs.db-shm"])
+        if (FS.analyzePath(f).exists) FS.unlink(f);
+      FS.mkdir("/data/prefs.db");
+      FS.syncfs(false, (err) => (err ? reject(err) : resolve()));
+    }));
+    await page.close();
+    ({ page } = await open("", ctx));
+    const text = await waitFor(page, "the message", () =>
+      page.evaluate(() => { const m = document.getElementById("message"); return !m.hidden && m.textContent; }), 30);
+    assert.match(text, /can't open the key-value store at \/data\/prefs\.db/);
+  } finally {
+    await ctx.close();
+  }
+});
+
 test("driving by touch: one finger on Gas drives the taxi on while a second on Right turns it", async () => {
-  const ctx = await browser.newContext(phone);
+  const ctx = await newPhone();
   try {
     // The first visit's cut scene and the consent are behind this player.
     let { page, lines } = await open("?scenario=tests/web/city_ready.scenario&fresh=1", ctx);
@@ -179,6 +227,12 @@ test("driving by touch: one finger on Gas drives the taxi on while a second on R
     await hand.release(2);
     await hand.release(1);
     await shot(page, "city-driving.png");
+    // SHOT's picture is offered as a download.
+    const [download] = await Promise.all([page.waitForEvent("download", { timeout: 15000 }), tap(page, "ScreenshotButton")]);
+    assert.match(download.suggestedFilename(), /\.png$/);
+    const picture = fs.readFileSync(await download.path());
+    assert.equal(picture.subarray(1, 4).toString(), "PNG");
+    assert.ok(picture.length > 10000, "the picture holds the city, not a flat frame");
     const moved = Math.hypot(straight.x - before.x, straight.z - before.z);
     assert.ok(moved > 1, `Gas alone moves the taxi (${moved.toFixed(2)} m)`);
     const turn = Math.abs((((turned.heading - straight.heading) % 360) + 540) % 360 - 180);
@@ -186,6 +240,32 @@ test("driving by touch: one finger on Gas drives the taxi on while a second on R
     const still = Math.hypot(turned.x - straight.x, turned.z - straight.z);
     assert.ok(still > 1, `the taxi kept going while it turned (${still.toFixed(2)} m)`);
     assert.deepEqual(lines.filter((l) => l.startsWith("page error")), []);
+  } finally {
+    await ctx.close();
+  }
+});
+
+test("installable: the manifest names the game, its icons are drawn, and the page starts offline", async () => {
+  const manifest = JSON.parse(fs.readFileSync(path.join(web, "manifest.webmanifest"), "utf8"));
+  assert.equal(manifest.display, "fullscreen");
+  assert.equal(manifest.orientation, "landscape");
+  for (const icon of manifest.icons) {
+    const png = fs.readFileSync(path.join(web, icon.src));
+    const [w, h] = [png.readUInt32BE(16), png.readUInt32BE(20)];
+    assert.equal(`${w}x${h}`, icon.sizes);
+  }
+  const ctx = await newPhone();
+  try {
+    let { page } = await open("", ctx);
+    await waitFor(page, "the service worker", () =>
+      page.evaluate(async () => (await navigator.serviceWorker.ready).active?.state === "activated"), 60);
+    await waitFor(page, "the build in the cache", () =>
+      page.evaluate(async () => (await (await caches.open("citydrive-build")).keys()).length >= 7), 60);
+    await page.close();
+    await ctx.setOffline(true);
+    ({ page } = await open("", ctx));
+    await waitFor(page, "the game to start offline", async () => (await ready(page)) && (await scene(page)) === "Launch", 60);
+    assert.ok(await element(page, "AcceptButton"), "the consent panel shows offline");
   } finally {
     await ctx.close();
   }
@@ -203,7 +283,7 @@ function nativeClosingLine(file) {
 }
 
 async function pageClosingLine(file) {
-  const ctx = await browser.newContext(phone);
+  const ctx = await newPhone();
   try {
     const { page, lines } = await open(`?scenario=scenarios/${encodeURIComponent(path.basename(file))}&fresh=1`, ctx);
     await waitFor(page, path.basename(file), async () => / passed, \d+ failed/.test(await page.title()), 600);
