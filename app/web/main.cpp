@@ -24,6 +24,7 @@ int main() {
   opt.fresh = request.fresh;
   opt.verbose = request.verbose;
   opt.scene = request.scene;
+  if (request.settings) opt.settings = app::web::settings_file;
   if (!request.scenario_url.empty()) {
     opt.scenario = app::web::scenario_file;
     opt.display = app::Display::headless;

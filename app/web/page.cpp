@@ -98,6 +98,7 @@ PageRequest read_page_request() {
   r.fresh = query_value(query, "fresh", present) == "1";
   r.verbose = query_value(query, "verbose", present) == "1";
   r.scene = percent_decoded(query_value(query, "scene", present));
+  query_value(query, "settings", r.settings);
   std::string bench = query_value(query, "bench", present);
   if (present) {
     r.bench_frames = std::atoi(bench.c_str());

@@ -10,10 +10,12 @@ struct PageRequest {
   int bench_frames = 0;      ///< ?bench=FRAMES
   bool verbose = false;      ///< &verbose=1
   std::string scene;         ///< &scene=NAME-OR-INDEX: start there, as --scene does
+  bool settings = false;     ///< &settings=URL: fetched by pre.js into `settings_file`
 };
 
-/// Where pre.js put the fetched scenario.
+/// Where pre.js put the fetched scenario and settings.
 inline constexpr const char* scenario_file = "/tmp/page.scenario";
+inline constexpr const char* settings_file = "/tmp/page-settings.json";
 
 PageRequest read_page_request();
 /// The page's viewport in CSS pixels.

@@ -86,16 +86,22 @@ Module.preRun.push(() => {
     removeRunDependency("citydrive-store");
   });
 
-  const scenario = new URLSearchParams(location.search).get("scenario");
-  if (scenario) {
-    addRunDependency("citydrive-scenario");
-    fetch(scenario, { cache: "no-store" })
+  // Files the URL names, fetched before the game starts: ?scenario=URL and &settings=URL.
+  const query = new URLSearchParams(location.search);
+  // (No destructuring here: emscripten's JS optimizer does not read it.)
+  const wanted = { scenario: "/tmp/page.scenario", settings: "/tmp/page-settings.json" };
+  for (const name of Object.keys(wanted)) {
+    const file = wanted[name];
+    const url = query.get(name);
+    if (!url) continue;
+    addRunDependency("citydrive-" + name);
+    fetch(url, { cache: "no-store" })
       .then((r) => {
         if (!r.ok) throw new Error("HTTP " + r.status);
         return r.text();
       })
-      .then((text) => FS.writeFile("/tmp/page.scenario", text))
-      .catch((e) => console.error("citydrive: can't fetch the scenario " + scenario + ": " + e.message))
-      .finally(() => removeRunDependency("citydrive-scenario"));
+      .then((text) => FS.writeFile(file, text))
+      .catch((e) => console.error("citydrive: can't fetch the " + name + " " + url + ": " + e.message))
+      .finally(() => removeRunDependency("citydrive-" + name));
   }
 });

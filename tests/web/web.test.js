@@ -19,7 +19,7 @@ const web = path.join(root, "build/web");
 const native = path.join(root, "build/release/app/citydrive");
 const phone = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
-let server, base, browser;
+let server, base, browser, served;
 
 function chromiumPath() {
   if (process.env.CITYDRIVE_CHROMIUM) return process.env.CITYDRIVE_CHROMIUM;
@@ -32,7 +32,9 @@ function chromiumPath() {
 
 before(async () => {
   assert.ok(fs.existsSync(path.join(web, "citydrive.html")), "build the page first: cmake --preset web && cmake --build --preset web");
-  server = await serve(web, { mounts: { "/scenarios/": path.join(root, "scenarios"), "/tests/web/": __dirname } });
+  served = fs.mkdtempSync(path.join(os.tmpdir(), "citydrive-web-"));
+  server = await serve(web, { mounts: { "/scenarios/": path.join(root, "scenarios"), "/tests/web/": __dirname,
+                                        "/run/": served } });
   base = `http://127.0.0.1:${server.address().port}/`;
   browser = await chromium.launch({
     executablePath: chromiumPath(),
@@ -44,6 +46,7 @@ before(async () => {
 after(async () => {
   if (browser) await browser.close();
   if (server) server.close();
+  if (served) fs.rmSync(served, { recursive: true, force: true });
 });
 
 /// A phone of its own (its own storage). Nothing leaves this machine: a link the game opens gets a
@@ -169,6 +172,21 @@ test("the store keeps a key written in one page load for the next", async () => 
     ({ page } = await open("?scenario=tests/web/read_key.scenario", ctx));
     await waitFor(page, "the read", async () => / passed, /.test(await page.title()));
     assert.equal(await page.title(), "1 passed, 0 failed");
+  } finally {
+    await ctx.close();
+  }
+});
+
+test("the remote configuration comes through the browser's fetch while the frames go on", async () => {
+  fs.writeFileSync(path.join(served, "remote.json"), JSON.stringify({ someKey: "from the page's server" }));
+  fs.writeFileSync(path.join(served, "settings.json"), JSON.stringify({
+    remote_config: { source: base + "run/remote.json", latency: 0.1 },
+  }));
+  const { ctx, page, lines } = await open("?settings=run/settings.json&verbose=1");
+  try {
+    await waitFor(page, "the fetched value", () => lines.some((l) => l.includes("Fetched value for 'someKey': from the page's server")), 60);
+    assert.ok(lines.includes("[info] Using remote configuration values."), lines.filter((l) => /remote/i.test(l)).join("\n"));
+    assert.deepEqual(lines.filter((l) => /remote config:|page error/.test(l)), []);
   } finally {
     await ctx.close();
   }
