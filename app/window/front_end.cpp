@@ -266,7 +266,10 @@ bool FrontEnd::open(std::string& error) {
     error = why;
     return false;
   }
+#ifndef __EMSCRIPTEN__
+  // (A page's frames come when the browser draws; it has no swap interval to set.)
   if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
+#endif
   std::string missing;
   if (!gl::load(missing)) {
     error = "the OpenGL driver lacks " + missing;

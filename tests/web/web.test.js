@@ -39,7 +39,7 @@ before(async () => {
   browser = await chromium.launch({
     executablePath: chromiumPath(),
     args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-background-networking",
-           "--disable-component-update", "--disable-sync", "--no-first-run", "--autoplay-policy=user-gesture-required"],
+           "--disable-component-update", "--disable-sync", "--no-first-run"],
   });
 });
 
