@@ -162,6 +162,20 @@ test("the first launch by touch: ACCEPT on the consent panel reaches the main me
   }
 });
 
+test("with a mouse, as in the window: a click on ACCEPT reaches the main menu", async () => {
+  const ctx = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  try {
+    const { page, lines } = await open("", ctx);
+    await waitFor(page, "the game to start", () => ready(page));
+    const accept = await waitFor(page, "ACCEPT", () => element(page, "AcceptButton"));
+    await page.mouse.click(accept.cx, accept.cy);
+    await waitFor(page, "the main menu", async () => (await scene(page)) === "mainmenu", 30);
+    assert.deepEqual(lines.filter((l) => l.startsWith("page error")), []);
+  } finally {
+    await ctx.close();
+  }
+});
+
 test("the store keeps a key written in one page load for the next", async () => {
   const ctx = await newPhone();
   try {
