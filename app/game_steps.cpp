@@ -1,9 +1,12 @@
 #include "app/game_steps.h"
 
 #include "engine/engine.h"
+#include "engine/packages/car_controller.h"
+#include "engine/packages/vehicle_manager.h"
 #include "engine/physics.h"
 #include "engine/scenario.h"
 #include "game/gameplay/DriveVehicle.h"
+#include "game/gameplay/GameControl.h"
 #include "game/gameplay/ObjectsPool.h"
 #include "game/missions/CarComponents.h"
 
@@ -76,6 +79,26 @@ void register_game_steps() {
       }
     }
     found->call(op, arg);
+  });
+
+  // place X Z HEADING: what the player controls now (car, craft or character) to that spot,
+  // facing that way (degrees from north), at rest: a look at a place, checking nothing.
+  engine::scenario::register_step("place", [](Runner& r, const Step& s) {
+    if (s.args.size() != 3) throw StepFailed("expected: place X Z HEADING");
+    engine::Object* mover = nullptr;
+    if (auto car = engine::vehicle_manager().active_player_vehicle(); car.alive()) mover = &car->object();
+    GameControl* gc = GameControl::manager.get().try_get();
+    if (!mover && gc && gc->ActivePlayer.alive() && gc->ActivePlayer->active_in_hierarchy()) mover = gc->ActivePlayer.try_get();
+    if (DriveVehicle* walker = DriveVehicle::ins.get().try_get(); !mover && walker) mover = &walker->object();
+    if (!mover) throw StepFailed("the player controls nothing to place");
+    const glm::vec3 at = mover->position();
+    mover->set_position({float(s.number_arg(0)), at.y, float(s.number_arg(1))});
+    mover->set_euler_angles({0, float(s.number_arg(2)), 0});
+    if (auto rb = mover->get_component<engine::Rigidbody>(); !rb.empty() && !rb->is_kinematic()) {
+      rb->set_velocity(glm::vec3(0));
+      rb->set_angular_velocity(glm::vec3(0));
+    }
+    r.world().run_frames(2);
   });
 
   // Puts the walking character inside the handle trigger of parked vehicle N.

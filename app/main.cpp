@@ -1,5 +1,6 @@
 // citydrive: the game's executable. Headless, it runs the frame loop with fixed steps, for a number
 // of seconds or a scenario; in a window (app/window), the same loop runs on real time.
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 
@@ -8,6 +9,9 @@
 #include "engine/log.h"
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit (ulimit -f) then fails with EFBIG and is reported like any
+  // failed write, instead of the signal killing the game mid-save.
+  std::signal(SIGXFSZ, SIG_IGN);
   app::Options opt;
   if (auto error = app::parse_options(argc, argv, opt)) {
     std::fprintf(stderr, "citydrive: %s\n%s", error->c_str(), app::usage().c_str());

@@ -25,6 +25,7 @@ std::string usage() {
          "  --size WxH             the window's size in points (default 1280x720)\n"
          "  --screenshot FILE      write the last frame as a PNG when the run ends (with --seconds N)\n"
          "  --fps                  show the frame time and frame rate at the top left, in every scene\n"
+         "  --frame-rate N         headless frames per second, 10 to 1000 (default 60); the physics step stays fixed\n"
          "  --help                 this text\n";
 }
 
@@ -78,6 +79,12 @@ std::optional<std::string> parse_options(int argc, char** argv, Options& out) {
         return "--seconds can't be more than " + std::to_string(int(engine::World::max_run_seconds)) + ", not \"" + v +
                "\"";
       out.seconds = s;
+    } else if (a == "--frame-rate") {
+      if (auto e = value(v)) return e;
+      char* end = nullptr;
+      long n = std::strtol(v.c_str(), &end, 10);
+      if (!end || *end || n < 10 || n > 1000) return "--frame-rate needs a whole number from 10 to 1000, not \"" + v + "\"";
+      out.frame_rate = int(n);
     } else if (a == "--seed") {
       if (auto e = value(v)) return e;
       char* end = nullptr;

@@ -22,6 +22,7 @@ struct Options {
   Display display = Display::automatic;
   std::string screenshot;  ///< PNG of the last frame, written when the run ends
   bool fps = false;        ///< the frame-time overlay in every scene
+  int frame_rate = 60;     ///< headless frames per second (the physics step stays fixed)
   int window_width = 1280;
   int window_height = 720;
 };

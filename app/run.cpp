@@ -8,6 +8,7 @@
 
 #include "app/game_steps.h"
 #include "app/options.h"
+#include "app/store_lock.h"
 #include "app/window/front_end.h"
 #include "app/window/overlay.h"
 #include "content/content.h"
@@ -35,6 +36,16 @@ void register_steps() {
     if (!services->set_fill(s.arg(0), s.arg(1) == "fill"))
       throw engine::scenario::StepFailed("no ad format \"" + s.arg(0) + "\" (banner, mrec, interstitial, rewarded, appopen, all)");
   });
+  // consent-form SECONDS: the consent form stays up that long before the player dismisses it (a
+  // player who reads it slowly).
+  engine::scenario::register_step("consent-form", [](engine::scenario::Runner&, const engine::scenario::Step& s) {
+    if (s.args.size() != 1) throw engine::scenario::StepFailed("expected: consent-form SECONDS");
+    sdk::Services* services = sdk::services();
+    if (!services) throw engine::scenario::StepFailed("this run has no consent service");
+    const double seconds = s.number_arg(0);
+    if (!(seconds > 0) || seconds > 3600) throw engine::scenario::StepFailed("the form's time must be above 0 and at most 3600 s");
+    services->consent().set_form_seconds(seconds);
+  });
   // service-latency mediation SECONDS: the mediation SDK reports its start that long after it is
   // started. Only before the first frame, when the advertising object starts it.
   engine::scenario::register_step("service-latency", [](engine::scenario::Runner& r, const engine::scenario::Step& s) {
@@ -61,11 +72,20 @@ int run(const Options& opt) {
     std::filesystem::create_directories(app::default_data_folder(), ec);
     prefs_path = app::default_data_folder() + "/prefs.db";
   }
+  // Taken before the store is opened or emptied, and held until the run ends (it outlives the
+  // world and its store): a second game on the same store would silently lose the first's writes.
+  app::StoreLock lock;
+  auto in_use = [&] {
+    std::fprintf(stderr, "citydrive: the key-value store at %s is in use by another running game\n", prefs_path.c_str());
+    return 2;
+  };
+  if (lock.lock(prefs_path) == app::StoreLock::Result::in_use) return in_use();
   auto store = engine::PrefsStore::open(prefs_path);
   if (!store) {
     std::fprintf(stderr, "citydrive: can't open the key-value store at %s\n", prefs_path.c_str());
     return 2;
   }
+  if (lock.follow(prefs_path) == app::StoreLock::Result::in_use) return in_use();
   // Emptied through SQLite, never by deleting the file: a game that has the store open keeps
   // writing into the same file, and whatever sits at the path is never removed.
   if (opt.fresh && !store->delete_all()) {
@@ -100,6 +120,7 @@ int run(const Options& opt) {
       [&session] { return session.world ? session.world->time().realtime : 0.0; });
   engine::WorldOptions wo;
   wo.seed = opt.seed;
+  wo.frame_step = 1.0f / float(opt.frame_rate);
   world_holder = std::make_unique<engine::World>(wo);
   engine::World& world = *world_holder;
   world.set_prefs(std::move(store));
@@ -107,6 +128,10 @@ int run(const Options& opt) {
   services.presenter().on_focus_changed = [&world](bool focused) { world.set_focus(focused); };
   world.add_module<sdk::ServicesModule>(services);
   content::register_all(world);
+  // Taps meet what the window draws over every canvas: the test banners where they sit, and a
+  // full-screen ad or consent form over everything until it closes (headless, on its timer, so a
+  // scenario waits for it as a player would).
+  app::window::cover_with_test_ads();
 
   int start_index = 0;
   if (!opt.scene.empty()) {
@@ -120,24 +145,18 @@ int run(const Options& opt) {
 
   if (!opt.scenario.empty()) {
     register_steps();
-    // A scenario's taps meet what the window draws over every canvas: the test banners where they
-    // sit, and a full-screen ad or consent form over everything until it closes (headless, on its
-    // timer, so a scenario waits for it as a player would).
-    app::window::AdViews ad_views;
-    engine::ui().set_covers([&services, &ad_views] {
-      engine::Application& a = engine::app();
-      std::vector<engine::Cover> covers;
-      if (auto shown = services.presenter().showing())
-        covers.push_back({engine::Rect{0, 0, float(a.screen_width()), float(a.screen_height())},
-                          "full-screen " + std::string(sdk::to_string(shown->kind))});
-      for (const app::window::AdBox& b : ad_views.boxes(services, a.screen_width(), a.screen_height()))
-        covers.push_back({b.rect, b.title});
-      return covers;
+    // screenshot FILE: the frame as it stands, drawn offscreen (a look at what a step led to).
+    engine::scenario::register_step("screenshot", [](engine::scenario::Runner&, const engine::scenario::Step& s) {
+      if (s.text.empty()) throw engine::scenario::StepFailed("expected: screenshot FILE");
+      if (!app::window::save_headless_screenshot(s.text)) throw engine::scenario::StepFailed("no picture written to " + s.text);
     });
     engine::scenario::Runner runner(world);
     bool parsed = runner.load_file(opt.scenario);
     if (parsed) world.load_scene_now(start_index);
-    return runner.run() == 0 ? 0 : 1;
+    const int failed = runner.run();
+    // The screen where the scenario ended, to look at a state only taps reach.
+    if (!opt.screenshot.empty() && !app::window::save_headless_screenshot(opt.screenshot)) return 1;
+    return failed == 0 ? 0 : 1;
   }
 
   world.load_scene_now(start_index);

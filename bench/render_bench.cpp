@@ -7,7 +7,9 @@
 // Options: --frames N (300), --size WxH (1280x720), --no-shadows, --shadow-size N (the renderer's 1024),
 // --boxes N (adds N small static shapes over the blocks around the road, in a few dozen
 // materials, some glowing and some see-through, as a stand-in for a richer city), --gl desktop|es, --screenshot FILE (a PNG of the
-// frame after the timed ones).
+// frame after the timed ones). After the timed frames, half as many again are drawn with each of the
+// renderer's passes waited for and timed, and their times printed ("rest" is the game's step, the UI
+// and the swap).
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -179,7 +181,7 @@ int main(int argc, char** argv) {
   engine::input().set_axis("Vertical", 0.6f);
   frames(30);
 
-  long long calls = 0, shadow_calls = 0, drawn = 0, renderers = 0;
+  long long calls = 0, shadow_calls = 0, drawn = 0, renderers = 0, triangles = 0, shadow_triangles = 0;
   using clock = std::chrono::steady_clock;
   const auto start = clock::now();
   const std::clock_t cpu_start = std::clock();
@@ -190,6 +192,8 @@ int main(int argc, char** argv) {
     shadow_calls += s.shadow_calls;
     drawn += s.drawn;
     renderers += s.renderers;
+    triangles += s.triangles;
+    shadow_triangles += s.shadow_triangles;
   }
   const double seconds = std::chrono::duration<double>(clock::now() - start).count();
   const double cpu = double(std::clock() - cpu_start) / CLOCKS_PER_SEC;
@@ -199,15 +203,45 @@ int main(int argc, char** argv) {
     front.frame(dt);
     if (!front.save_screenshot(args.screenshot)) return 1;
   }
+  // The same again with every pass waited for and timed: where the time goes (the waits cost the
+  // overlap of the threads, so these frames are slower than the ones above).
+  const int timed = std::max(1, args.frames / 2);
+  renderer.set_pass_timing(true);
+  app::window::PassTimes passes;
+  double timed_wall = 0, timed_cpu = 0;
+  for (int i = 0; i < timed; ++i) {
+    const auto t0 = clock::now();
+    const std::clock_t c0 = std::clock();
+    front.frame(dt);
+    timed_wall += std::chrono::duration<double, std::milli>(clock::now() - t0).count();
+    timed_cpu += double(std::clock() - c0) * 1000.0 / CLOCKS_PER_SEC;
+    const app::window::PassTimes& p = renderer.stats().times;
+    for (auto [sum, one] : {std::pair{&passes.prepare, &p.prepare}, {&passes.shadow, &p.shadow}, {&passes.opaque, &p.opaque},
+                            {&passes.sky, &p.sky}, {&passes.transparent, &p.transparent}, {&passes.minimap, &p.minimap}}) {
+      sum->wall_ms += one->wall_ms;
+      sum->cpu_ms += one->cpu_ms;
+    }
+  }
+  renderer.set_pass_timing(false);
   const double n = args.frames;
   std::printf("render_bench: %dx%d, %s, shadows %s (%d texels), %d extra boxes, %d frames in %.2f s\n", front.width(),
               front.height(), front.es() ? "OpenGL ES" : "desktop OpenGL", renderer.stats().shadow ? "on" : "off",
               renderer.shadow_size(), args.boxes, args.frames, seconds);
   std::printf("renderers %.0f per frame, %.0f in view; draw calls %.1f per frame (%.1f of them shadow)\n",
               double(renderers) / n, double(drawn) / n, double(calls) / n, double(shadow_calls) / n);
+  std::printf("triangles %.0f per frame (%.0f of them shadow)\n", double(triangles) / n, double(shadow_triangles) / n);
   // The processor time of every thread (the renderer's too): steadier than the wall clock on a
   // busy machine.
   std::printf("frame time %.2f ms; processor time %.2f ms per frame\n", seconds / n * 1000, cpu / n * 1000);
+  std::printf("passes over %d frames, each waited for (ms per frame, wall / processor):\n", timed);
+  double scene_wall = 0, scene_cpu = 0;
+  for (auto [name, t] : {std::pair{"prepare", &passes.prepare}, {"shadow", &passes.shadow}, {"opaque", &passes.opaque},
+                         {"sky", &passes.sky}, {"transparent", &passes.transparent}, {"minimap", &passes.minimap}}) {
+    std::printf("  %-12s %6.2f / %6.2f\n", name, t->wall_ms / timed, t->cpu_ms / timed);
+    scene_wall += t->wall_ms;
+    scene_cpu += t->cpu_ms;
+  }
+  std::printf("  %-12s %6.2f / %6.2f\n", "rest", (timed_wall - scene_wall) / timed, (timed_cpu - scene_cpu) / timed);
   std::printf("%.1f fps\n", n / seconds);
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "content/character.h"
 #include "content/city_ads.h"
 #include "content/city_bikes.h"
+#include "content/city_edges.h"
 #include "content/city_props.h"
 #include "content/kit.h"
 #include "content/menu_services.h"
@@ -62,7 +63,8 @@ engine::AnimatorControllerRef craft_controls_intro() {
 void build_streets(World& w, Object& env) {
   Object& ground = kit::node(w, "Ground", &env);
   ground.add_component<engine::PlaneCollider>();
-  kit::draw(ground, engine::Renderer::Shape::plane, {40, 1, 40}, rgb(70, 120, 60));
+  // Out to the horizon, where the fog takes it.
+  kit::draw(ground, engine::Renderer::Shape::plane, {400, 1, 400}, rgb(70, 120, 60));
   // Main street (north-south) and two cross streets.
   kit::box(w, "MainStreet", &env, {0, 0.01f, 0}, {14, 0.02f, 320}, rgb(50, 50, 55), false);
   kit::box(w, "CrossStreet1", &env, {0, 0.01f, 0}, {320, 0.02f, 14}, rgb(50, 50, 55), false);
@@ -148,7 +150,7 @@ void build(World& w) {
   auto& traffic = control.add_component<engine::Traffic>();
   traffic.set_enabled(false);
   gc.controlMode = ControlMode::touch;  // the character climbs out after get-out
-  gc.Objective = "Walk to the taxi parked across the street and get in.";
+  gc.Objective = "Walk to the taxi parked at the kerb just ahead and get in.";
   gc.Objective2 = "Pick a vehicle at the kerb and start its mission.";
   // Entries 6 and 7 are played at get-in and get-out; the front end makes each sound like its name.
   for (const char* name : clip_names) gc.AudioClips.push_back(engine::make_clip(name, 0.5f));
@@ -169,6 +171,7 @@ void build(World& w) {
 
   Object& env = w.create_object("Environment");
   build_streets(w, env);
+  add_city_edges(w, env);
   add_city_props(w, env);
   dress_city(w, env);
   env.set_active(false);  // the controller shows it when it wakes
@@ -265,8 +268,13 @@ void build(World& w) {
   Object& bar1 = dialogue_bar(w, hud, "TypingDlgBar");
   Object& bar2 = dialogue_bar(w, hud, "TypingDlgBar2");
   Object& bar3 = dialogue_bar(w, hud, "TypingDlgBar3");
-  for (Object* bar : {&bar1, &bar2, &bar3})
-    bar->add_component<DialogueBarSlot>().others = {Ref<Object>(bar1), Ref<Object>(bar2), Ref<Object>(bar3)};
+  for (Object* bar : {&bar1, &bar2, &bar3}) {
+    auto& slot = bar->add_component<DialogueBarSlot>();
+    slot.others = {Ref<Object>(bar1), Ref<Object>(bar2), Ref<Object>(bar3)};
+    slot.first_visit = Ref<Object>(bar1);
+    slot.y = -164;
+    slot.y_below = -254;
+  }
   // The first visit's objective, once read, marks the cut scene as seen.
   bar1.find_child("OK")->get_component<engine::Button>()->add_listener(Ref<engine::Component>(gc), "SetScenePref");
   gc.TypingDlgBar = Ref<Object>(bar1);

@@ -1,6 +1,7 @@
 #include "content/content.h"
 
 #include "content/city_scene.h"
+#include "content/key_actions.h"
 #include "content/launch_scene.h"
 #include "content/levels.h"
 #include "content/menu_loader.h"
@@ -29,6 +30,7 @@ void register_all(engine::World& world) {
   add_vehicle_templates(world);
   add_prop_templates(world);
   add_level_templates(world);
+  bind_key_actions(world);
 }
 
 }  // namespace content

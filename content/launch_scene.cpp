@@ -97,7 +97,7 @@ void add_launch_scene(engine::World& world) {
 
 // The privacy choices, reached from the menu's links: the splash first, then the answer buttons,
 // and the consent SDK's form where the SDK asks for one; the controller goes back to the main menu
-// 5 s after the screen opens, whatever was pressed.
+// 5 s after the screen opens, or once the form is done with, and BACK goes at once.
 void add_consent_choice_scene(engine::World& world) {
   world.add_scene("ConsentChoice", [](engine::World& w) {
     auto& choice = w.create_object("AdsConsentFirstController").add_component<AdsConsentFirstController>();
@@ -106,7 +106,7 @@ void add_consent_choice_scene(engine::World& world) {
     engine::Object& panel = kit::panel(w, canvas, "ConsentChoicePanel", {0.5f, 0.5f}, {0, -80}, {900, 480}, kit::rgb(34, 46, 70));
     kit::label(w, panel, "Title", "Your privacy choice", {0.5f, 1}, {0, -60}, {800, 70}, 44);
     kit::label(w, panel, "Body",
-               "Agree to ads that suit you, or withdraw your consent. The menu comes back in a few seconds.",
+               "Agree to ads that suit you, or withdraw your consent. The menu comes back once you are done, or tap BACK.",
                {0.5f, 0.5f}, {0, 60}, {800, 120}, 24);
     kit::button(w, panel, "AgreeButton", "AGREE", {0.5f, 0.5f}, {-280, -80}, {240, 80}, choice,
                 "On_consentokMainbutton", {}, kit::rgb(40, 160, 80));
@@ -114,6 +114,7 @@ void add_consent_choice_scene(engine::World& world) {
                 {}, kit::rgb(160, 60, 60));
     kit::button(w, panel, "OkButton", "AGREE AND WAIT", {0.5f, 0.5f}, {280, -80}, {240, 80}, choice, "Okbutton", {},
                 kit::rgb(40, 120, 200));
+    menu::scene_button(w, panel, "BackButton", "BACK", {0.5f, 0}, {0, 45}, {200, 60}, "mainmenu", kit::rgb(120, 120, 130));
 
     // The splash is a band above the panel; its button folds it away.
     engine::Object& splash = kit::panel(w, canvas, "userSplash", {0.5f, 1}, {0, -75}, {1280, 130}, kit::rgb(20, 30, 52));

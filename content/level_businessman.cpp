@@ -24,6 +24,7 @@ void businessman_level(World& w, Object& root) {
   Object& businessman = passenger(w, root, "Businessman", {-13, 0, -24}, kit::rgb(40, 40, 60));
   wire_passenger(pick_up, drop, businessman, next);
   drop.Businesman = true;  // the next fare shows before the objective is typed
+  pick_up.PickedObjective = "He's in. Take him to the drop-off marked on the map, on the north cross street.";
   drop.Objective = "Fare delivered. Another fare waits at the next marked stop, further west.";
 
   Object& start = kit::node(w, "BusinessmanStart", &root, {-3, 1.1f, -62});

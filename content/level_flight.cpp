@@ -51,13 +51,26 @@ void flight_level(World& w, Object& root, const FlightLayout& s) {
 
   Object& strip = kit::node(w, "Airstrip", &root, along(s, s.strip_at + 70, 0.05f), {0, s.heading, 0});
   strip.set_layer(kit::layer_markers);
-  kit::draw(strip, engine::Renderer::Shape::box, {24, 0.1f, 140}, rgb(60, 60, 65));
+  // Pale concrete edged in yellow with white markings, so it reads against the dark streets and
+  // the grass from the air.
+  kit::draw(strip, engine::Renderer::Shape::box, {24, 0.1f, 140}, rgb(196, 192, 182));
   kit::trigger(strip, {24, 8, 140}, {0, 3, 0});
   Object& lights = kit::node(w, "StripLights", &strip);
   for (int i = 0; i < 8; ++i)
     for (float x : {-12.0f, 12.0f})
       kit::box(w, "Light" + std::to_string(i), &lights, {x, 0.3f, -70.0f + 20 * float(i)}, {0.6f, 0.6f, 0.6f},
                rgb(255, 230, 90), false);
+  Object& paint = kit::node(w, "StripMarkings", &strip);
+  for (float x : {-12.5f, 12.5f})
+    kit::box(w, "Border", &paint, {x, 0.06f, 0}, {1.2f, 0.02f, 141}, rgb(250, 200, 30), false);
+  for (float x : {-10.0f, 10.0f})
+    kit::box(w, "EdgeLine", &paint, {x, 0.07f, 0}, {0.5f, 0.02f, 136}, rgb(250, 250, 250), false);
+  for (int i = 0; i < 9; ++i)
+    kit::box(w, "CentreDash", &paint, {0, 0.07f, -48.0f + 12 * float(i)}, {0.6f, 0.02f, 6}, rgb(250, 250, 250), false);
+  // Threshold bars at both ends.
+  for (float z : {-66.0f, 66.0f})
+    for (int i = 0; i < 6; ++i)
+      kit::box(w, "Threshold", &paint, {-8.75f + 3.5f * float(i), 0.07f, z}, {1.6f, 0.02f, 6}, rgb(250, 250, 250), false);
   auto& stage = strip.add_component<PlanLevel>();
   stage.TriggerObject = engine::Ref<Object>(lights);
 

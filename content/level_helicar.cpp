@@ -21,6 +21,7 @@ void helicar_level(World& w, Object& root) {
   PickPassenger& drop = passenger_stop(w, root, {"DropStop", "Drop", {60, 0, 97}, 90, false, false});
   Object& rider = passenger(w, root, "Passenger", {31, 0, 6.3f}, kit::rgb(160, 60, 160));
   wire_passenger(pick_up, drop, rider, next);
+  pick_up.PickedObjective = "Passenger aboard. Take them to the drop-off marked on the map, on the north cross street.";
   drop.Objective = "Passenger delivered. Drive on to the next marked stop.";
 
   Object& start = kit::node(w, "HeliCarStart", &root, {-40, 1.15f, -3}, {0, 90, 0});

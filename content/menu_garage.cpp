@@ -100,10 +100,13 @@ void build(engine::World& w) {
                   Ref<engine::Slider>(menu::spec_bar(w, specs, "StabilityBar", "STABILITY", {90, -175}))};
 
   garage.guncost = Ref<engine::Text>(kit::label(w, ui, "guncost", "", {1, 0.5f}, {-170, 170}, {260, 50}, 30));
-  garage.buybutton = Ref<Object>(kit::button(w, ui, "buybutton", "BUY", {1, 0.5f}, {-170, 90}, {240, 80}, garage,
-                                             "buygun", {}, rgb(40, 160, 80)));
-  garage.Select_Button = Ref<Object>(kit::button(w, ui, "Select_Button", "SELECT", {1, 0.5f}, {-170, 90}, {240, 80},
-                                                 garage, "Next", {}, rgb(40, 160, 80)));
+  // Buy and select stand apart: the customise popup's CUSTOMISE shows both.
+  Object& buy = kit::button(w, ui, "buybutton", "BUY", {1, 0.5f}, {-170, 90}, {240, 80}, garage, "buygun", {},
+                            rgb(40, 160, 80));
+  garage.buybutton = Ref<Object>(buy);
+  Object& select = kit::button(w, ui, "Select_Button", "SELECT", {1, 0.5f}, {-170, 0}, {240, 80}, garage, "Next", {},
+                               rgb(40, 160, 80));
+  garage.Select_Button = Ref<Object>(select);
   kit::button(w, ui, "CollectCoin", "+500 CASH", {1, 1}, {-140, -40}, {240, 60}, garage, "CollectCoin", {},
               rgb(200, 120, 30));
   kit::button(w, ui, "Previous", "PREVIOUS", {0.5f, 0}, {-220, 80}, {100, 100}, garage, "PreviousVehicle");
@@ -111,11 +114,13 @@ void build(engine::World& w) {
   kit::button(w, ui, "Doors", "DOORS", {0.5f, 0}, {-90, 80}, {140, 60}, garage, "CarDoors", {}, rgb(90, 90, 110));
   kit::button(w, ui, "Lights", "LIGHTS", {0.5f, 0}, {90, 80}, {140, 60}, garage, "CarLights", {}, rgb(90, 90, 110));
   kit::button(w, ui, "BackButton", "BACK", {0, 0}, {110, 60}, {180, 70}, garage, "Back", {}, rgb(120, 120, 130));
-  garage.Customize_Button = Ref<Object>(kit::button(w, ui, "Customize_Button", "CUSTOMISE", {1, 0}, {-140, 60},
-                                                    {240, 70}, garage, "Customize_Button_Func", {}, rgb(120, 120, 130)));
+  Object& customise = kit::button(w, ui, "Customize_Button", "CUSTOMISE", {1, 0}, {-140, 60}, {240, 70}, garage,
+                                  "Customize_Button_Func", {}, rgb(120, 120, 130));
+  customise.set_active(false);
+  garage.Customize_Button = Ref<Object>(customise);
 
   // The customise panel: each tab's highlight sits under the tab and is passed as its argument.
-  Object& custom = kit::panel(w, ui, "Customize_Panel", {1, 0.5f}, {-170, -120}, {300, 150}, rgb(30, 40, 60));
+  Object& custom = kit::panel(w, ui, "Customize_Panel", {1, 0.5f}, {-170, -150}, {300, 170}, rgb(30, 40, 60));
   const char* tabs[] = {"BODY", "WHEELS"};
   for (int t = 0; t < 2; ++t) {
     Object& highlight = kit::panel(w, custom, std::string(tabs[t]) + "Highlight", {0.5f, 1}, {t == 0 ? -70.0f : 70.0f, -40},
@@ -127,15 +132,30 @@ void build(engine::World& w) {
                 garage, t == 0 ? "ActiveBodyColor" : "ActiveWheelColor", image);
     if (t == 0) garage.Active_Image = highlight.get_component<engine::Image>();
   }
+  // DONE closes the panel and the buttons with it; select and customise come back for the car.
+  Object& done = kit::button(w, custom, "Skip_Panel_Off", "DONE", {0.5f, 0}, {0, 35}, {160, 50}, garage,
+                             "Skip_Panel_Off", {}, rgb(90, 90, 110));
+  menu::also_set_active(done, select, true);
+  menu::also_set_active(done, customise, true);
   custom.set_active(false);
   garage.Customize_Panel = Ref<Object>(custom);
 
-  Object& popup = kit::panel(w, ui, "Buy_PoPUP", {0.5f, 0.5f}, {0, 0}, {500, 240}, rgb(30, 40, 60));
-  kit::label(w, popup, "Text", "CAR BOUGHT!", {0.5f, 1}, {0, -50}, {460, 50}, 30);
-  kit::button(w, popup, "Skip", "CUSTOMISE", {0.5f, 0}, {-110, 50}, {200, 60}, garage, "Skip");
-  kit::button(w, popup, "SkipOff", "CLOSE", {0.5f, 0}, {110, 50}, {200, 60}, garage, "Skip_Panel_Off");
+  // The popup opens with every tap on BUY; buying without the cash closes it again at once.
+  // Between the bars and the select button, over neither.
+  Object& popup = kit::panel(w, ui, "Buy_PoPUP", {0.5f, 0.5f}, {60, 0}, {440, 220}, rgb(30, 40, 60));
+  kit::label(w, popup, "Text", "CAR BOUGHT!", {0.5f, 1}, {0, -50}, {400, 50}, 30);
+  kit::button(w, popup, "Skip", "CUSTOMISE", {0.5f, 0}, {-105, 50}, {190, 60}, garage, "Skip");
+  Object& later = kit::panel(w, popup, "Later", {0.5f, 0}, {105, 50}, {190, 60}, rgb(90, 90, 110));
+  kit::label(w, later, "Caption", "LATER", {0.5f, 0.5f}, {0, 0}, {190, 60}, 22);
+  later.add_component<engine::Button>();
+  menu::also_set_active(later, popup, false);
+  menu::also_set_active(later, customise, true);
   popup.set_active(false);
   garage.Buy_PoPUP = Ref<Object>(popup);
+  auto buy_button = buy.get_component<engine::Button>();
+  buy_button->remove_all_listeners();
+  menu::also_set_active(buy, popup, true);
+  buy_button->add_listener(Ref<engine::Component>(garage), "buygun");
   Object& poor = kit::panel(w, ui, "enoughmoney", {0.5f, 0.5f}, {0, 0}, {500, 240}, rgb(120, 30, 30));
   kit::label(w, poor, "Text", "NOT ENOUGH CASH", {0.5f, 1}, {0, -50}, {460, 50}, 30);
   kit::button(w, poor, "WatchVideo", "+500 CASH", {0.5f, 0}, {-110, 50}, {200, 60}, garage, "CollectCoin", {},

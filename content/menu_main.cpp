@@ -2,6 +2,7 @@
 // behind a loading overlay, and the level cards of the two modes.
 #include "content/menu_main.h"
 
+#include <cmath>
 #include <string>
 
 #include "content/kit.h"
@@ -20,6 +21,7 @@
 #include "game/menus/modeanimator.h"
 #include "game/menus/modeselect.h"
 #include "game/menus/uGUITools.h"
+#include "game/shared/keys.h"
 #include "game/services/ShowBannerAd.h"
 #include "game/services/ShowMediuam.h"
 #include "game/services/Show_Max_Banner.h"
@@ -37,6 +39,20 @@ constexpr int kCardsPerMode = 8;
 Object& hidden(Object& o) {
   o.set_active(false);
   return o;
+}
+
+// A picture made of flat shapes, each {x, y, w, h} in the picture's own units, centred.
+struct Shape {
+  float x, y, w, h;
+  engine::Color color;
+};
+
+void picture(World& w, Object& parent, std::initializer_list<Shape> shapes) {
+  int n = 0;
+  for (const Shape& s : shapes) {
+    Object& part = kit::panel(w, parent, "Picture" + std::to_string(n++), {0.5f, 0.5f}, {s.x, s.y + 15}, {s.w, s.h}, s.color);
+    part.get_component<engine::Image>()->raycast_target = false;
+  }
 }
 
 Object& screen_panel(World& w, Object& canvas, const std::string& name, const std::string& title) {
@@ -83,6 +99,16 @@ void fill_list(World& w, Object& panel, MainMenu& menu, List& list, int first_le
 }
 
 }  // namespace
+
+void ModeCardPulse::update() {
+  const bool on = get_component<engine::Animator>()->enabled();
+  mark->set_active(on);
+  if (!on) return;
+  auto image = mark->get_component<engine::Image>();
+  engine::Color c = image->color();
+  c.a = 0.6f + 0.4f * float(std::sin(engine::time().realtime * 6.0));
+  image->set_color(c);
+}
 
 void add_main_menu(World& world) {
   world.add_scene("mainmenu", [](World& w) {
@@ -195,6 +221,11 @@ void add_main_menu(World& world) {
     Object& shop = hidden(screen_panel(w, canvas, "CoinsPanel", "COINS"));  // 2
     kit::button(w, shop, "WatchVideo", "WATCH A VIDEO: +500", {0.5f, 0.5f}, {0, 0}, {420, 100}, menu, "ShowVideo", {},
                 rgb(200, 150, 30));
+    // The two interstitial buttons that ask for a reachable network.
+    kit::button(w, shop, "ShowAdmobAd", "SHOW AD 2", {0.5f, 0.5f}, {-140, -140}, {240, 70}, menu, "ShowAdmobAd", {},
+                rgb(70, 90, 130));
+    kit::button(w, shop, "ShowMaxAd", "SHOW AD 3", {0.5f, 0.5f}, {140, -140}, {240, 70}, menu, "ShowMaxAd", {},
+                rgb(70, 90, 130));
     back_to_main(w, shop, menu, main);
     shop.add_component<ShowBannerAd>();
     shop.add_component<Show_Max_Banner>();  // and hides the banner again with the panel
@@ -206,8 +237,22 @@ void add_main_menu(World& world) {
 
     Object& key = hidden(screen_panel(w, canvas, "KeyPanel", "CHOOSE A KEY"));  // 4
     auto& keys = key.add_component<KeySelectionManager>();
-    kit::button(w, key, "KeyA", "KEY A", {0.5f, 0.5f}, {-180, 40}, {300, 120}, keys, "SelectKeyA");
-    kit::button(w, key, "KeyB", "KEY B", {0.5f, 0.5f}, {180, 40}, {300, 120}, keys, "SelectKeyB");
+    // The chosen key carries a highlight, the stored one from the start.
+    Object& key_a = kit::button(w, key, "KeyA", "KEY A", {0.5f, 0.5f}, {-180, 40}, {300, 120}, keys, "SelectKeyA");
+    Object& key_b = kit::button(w, key, "KeyB", "KEY B", {0.5f, 0.5f}, {180, 40}, {300, 120}, keys, "SelectKeyB");
+    const std::string stored_key = engine::prefs().get_string(::keys::SelectedKey);
+    Object* key_marks[2] = {};
+    for (int k = 0; k < 2; ++k) {
+      Object& mark = kit::panel(w, k == 0 ? key_a : key_b, k == 0 ? "KeyAChosen" : "KeyBChosen", {0.5f, 0}, {0, -14},
+                                {260, 10}, rgb(250, 210, 60));
+      mark.get_component<engine::Image>()->raycast_target = false;
+      mark.set_active(stored_key == (k == 0 ? "KeyA" : "KeyB"));
+      key_marks[k] = &mark;
+    }
+    for (int k = 0; k < 2; ++k) {
+      menu::also_set_active(k == 0 ? key_a : key_b, *key_marks[k], true);
+      menu::also_set_active(k == 0 ? key_a : key_b, *key_marks[1 - k], false);
+    }
     kit::button(w, key, "Next", "NEXT", {0.5f, 0.5f}, {0, -120}, {240, 80}, menu, "SelectKeyFunction", {},
                 rgb(40, 160, 80));
     kit::button(w, key, "Back", "BACK", {0, 1}, {110, -50}, {160, 60}, menu, "BackKeytoMain");
@@ -239,17 +284,41 @@ void add_main_menu(World& world) {
                                   &cards.mode5, &cards.mode6, &cards.mode7};
     auto pulse = std::make_shared<engine::AnimatorController>("ModeCard");
     pulse->add_state("Pulse", 1, true);
+    // Seven cards in a row, each with its picture; the chosen one pulses. The first two also choose
+    // the mode whose level list opens below.
+    const engine::Color white = rgb(235, 235, 240), dark = rgb(30, 30, 36), grey = rgb(110, 110, 120);
+    const engine::Color gold = rgb(250, 200, 40), red = rgb(200, 60, 60), green = rgb(60, 160, 70);
+    const engine::Color yellow = rgb(240, 190, 30), glass = rgb(120, 180, 240);
     for (int m = 0; m < 7; ++m) {
-      Object& c = kit::node(w, "mode" + std::to_string(m + 1), &mode);
+      const char* names[] = {"Mode0", "Mode1", "ModeTaxi", "ModeBus", "ModeFarm", "ModeStunt", "ModeFlight"};
+      const char* captions[] = {"CAREER", "FREE RIDE", "TAXI", "BUS", "FARM", "STUNTS", "FLIGHT"};
+      Object& c = kit::panel(w, mode, names[m], {0.5f, 0.5f}, {-390.0f + 130.0f * float(m), 150}, {120, 130},
+                             rgb(60, 110, 170));
+      kit::label(w, c, "Caption", captions[m], {0.5f, 0}, {0, 20}, {120, 30}, 18);
+      switch (m) {
+        case 0: picture(w, c, {{0, 12, 40, 26, gold}, {0, -6, 10, 14, gold}, {0, -15, 30, 6, gold}}); break;  // a cup
+        case 1: picture(w, c, {{0, 0, 36, 56, grey}, {0, 16, 4, 12, white}, {0, -8, 4, 12, white}}); break;  // a road
+        case 2: picture(w, c, {{0, -2, 64, 16, yellow}, {0, 10, 36, 12, yellow}, {-18, -12, 12, 10, dark},
+                               {18, -12, 12, 10, dark}}); break;  // a taxi
+        case 3: picture(w, c, {{0, 2, 80, 28, red}, {-20, 8, 14, 10, glass}, {0, 8, 14, 10, glass}, {20, 8, 14, 10, glass},
+                               {-26, -14, 12, 10, dark}, {26, -14, 12, 10, dark}}); break;  // a bus
+        case 4: picture(w, c, {{6, 4, 40, 22, green}, {-10, 16, 20, 16, green}, {-16, -10, 22, 22, dark},
+                               {20, -12, 14, 14, dark}}); break;  // a tractor
+        case 5: picture(w, c, {{-14, -12, 40, 8, grey}, {4, -4, 36, 8, grey}, {20, 6, 28, 8, grey},
+                               {-10, 10, 28, 12, red}}); break;  // a car over a ramp
+        default: picture(w, c, {{0, 2, 76, 12, white}, {0, 2, 16, 48, white}, {-30, 14, 8, 20, white}}); break;  // a plane
+      }
+      Object& mark = hidden(kit::panel(w, c, std::string(names[m]) + "Chosen", {0.5f, 0}, {0, -10}, {100, 8}, gold));
+      mark.get_component<engine::Image>()->raycast_target = false;
       auto& a = c.add_component<engine::Animator>();
       a.set_controller(pulse);
       a.set_enabled(false);
+      c.add_component<ModeCardPulse>().mark = Ref<Object>(mark);
+      auto& b = c.add_component<engine::Button>();
+      if (m < 2) b.add_listener(Ref<engine::Component>(modes), "mode_select", m);
+      b.add_listener(Ref<engine::Component>(cards), "mode_select", m + 1);
       *card_fields[m] = Ref<Object>(c);
     }
-    kit::button(w, mode, "Mode0", "CAREER", {0.5f, 0.5f}, {-180, 150}, {300, 100}, modes, "mode_select", 0,
-                rgb(60, 110, 170));
-    kit::button(w, mode, "Mode1", "FREE RIDE", {0.5f, 0.5f}, {180, 150}, {300, 100}, modes, "mode_select", 1,
-                rgb(60, 110, 170));
     kit::button(w, mode, "Back", "BACK", {0, 1}, {110, -50}, {160, 60}, menu, "BackModetocity");
 
     // The level lists start hidden, so each reads the mode just chosen when it first opens.
@@ -280,6 +349,9 @@ void add_main_menu(World& world) {
     for (Object* list : {&list0, &list1})
       for (Object* card : list->children())
         if (card->get_component<engine::Button>().alive()) menu::also_set_active(*card, loading, true);
+    // At the left, beside the banner's place below the list.
+    kit::button(w, list1, "UnlockLevel", "UNLOCK NEXT LEVEL", {0, 0}, {170, -70}, {300, 60}, menu, "UnlockLevel", {},
+                rgb(200, 150, 30));
 
     menu.Menus = {Ref<Object>(main),  Ref<Object>(settings), Ref<Object>(shop),      Ref<Object>(showroom),
                   Ref<Object>(key),   Ref<Object>(day_night), Ref<Object>(city),     Ref<Object>(mode)};

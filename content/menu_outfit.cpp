@@ -82,6 +82,11 @@ void build(engine::World& w) {
   screen.DollarText = Ref<engine::Text>(kit::label(w, balance, "DollarText", "0", {0.5f, 0.5f}, {15, 0}, {200, 50}, 30));
   kit::button(w, ui, "FreeCashButton", "FREE CASH", {0, 1}, {150, -110}, {260, 60}, screen, "ShowRewarded", {},
               rgb(200, 120, 30));
+  // The cash gift: its button names the broker's reward "Dollar" for the claim button below.
+  Object& gift_button = kit::panel(w, ui, "CashGiftButton", {0, 1}, {150, -250}, {260, 60}, rgb(40, 160, 80));
+  kit::label(w, gift_button, "Caption", "CASH GIFT", {0.5f, 0.5f}, {0, 0}, {260, 60}, 22);
+  gift_button.add_component<engine::Button>().add_listener(Ref<engine::Component>(broker), "TruckAndTrailerReward",
+                                                            std::string("Dollar"));
 
   // Slots: each button's child 0 is its highlight, child 1 its lock icon.
   const char* slot_names[] = {"WATCH", "SHOES", "CAP", "GLASSES", "BAG"};
@@ -121,8 +126,11 @@ void build(engine::World& w) {
                   std::string(item_names[k]) + " " + std::to_string(t + 1), {1, 0.5f},
                   {-560.0f + 200.0f * k + 95.0f * t, -100}, {90, 50}, screen, item_ops[k], t, rgb(90, 90, 110))
           .find_child("Caption")->get_component<engine::Text>()->font_size = 16;
-  screen.selectbutton = Ref<Object>(kit::button(w, ui, "selectbutton", "WEAR", {1, 0.5f}, {-120, -10}, {140, 60},
-                                                screen, "PlayClick", 0, rgb(40, 160, 80)));
+  // WEAR: the shirt is already on once it shows; the button is the screen's play button, with its click.
+  Object& wear = kit::button(w, ui, "selectbutton", "WEAR", {1, 0.5f}, {-120, -10}, {140, 60}, screen, "PlayClick", 0,
+                             rgb(40, 160, 80));
+  wear.get_component<engine::Button>()->add_listener(Ref<engine::Component>(screen), "Play");
+  screen.selectbutton = Ref<Object>(wear);
 
   // One unlock panel for slots and clothing; which video it plays follows what was opened last.
   Object& unlock = kit::panel(w, ui, "unlockpanel", {0.5f, 0.5f}, {0, 0}, {560, 300}, rgb(30, 40, 60));
@@ -144,13 +152,12 @@ void build(engine::World& w) {
   kit::button(w, ui, "ExitButton", "QUIT GAME", {1, 0}, {-90, 50}, {160, 60}, screen, "Exit", {}, rgb(160, 60, 60));
   menu::scene_button(w, ui, "BackButton", "BACK", {1, 0}, {-270, 50}, {160, 60}, "mainmenu", rgb(120, 120, 130));
 
-  // The item video's wait: a bar that fills while the video comes and then goes away; its claim
-  // button hands out the broker's reward at once.
+  // The item video's wait: a bar that fills while the video comes and then goes away. Only the
+  // video unlocks the item.
   Object& wait = menu::loading_panel(w, ui, "LoadingDelay", "YOUR VIDEO IS ON ITS WAY...");
-  auto& delay = menu::add_loading_bar(w, wait);
-  kit::button(w, wait, "GiveRewar", "CLAIM REWARD NOW", {0.5f, 0.5f}, {0, -200}, {320, 70}, delay, "GiveRewar", {},
-              rgb(40, 160, 80));
+  menu::add_loading_bar(w, wait);
   menu::also_set_active(item_video, wait, true);
+
 
   // The broker's video rewards, each with its own counter; the panel draws over the screen.
   Object& rewards_button = kit::panel(w, ui, "VideoRewardsButton", {0, 1}, {150, -180}, {260, 60}, rgb(200, 120, 30));
@@ -172,6 +179,15 @@ void build(engine::World& w) {
   menu::action_button(w, rewards, "CloseRewards", "CLOSE", {0.5f, 0}, {260, 60}, {180, 60}, "GameObject.SetActive",
                       [panel = Ref<Object>(rewards)] { panel->set_active(false); }, false, rgb(120, 120, 130));
   rewards.set_active(false);
+
+  // The cash gift's panel, over everything: its bar carries the claim button, which hands out the
+  // broker's reward at once, without an ad.
+  Object& gift = menu::loading_panel(w, ui, "CashGiftPanel", "A $100 GIFT IS WAITING");
+  auto& gift_bar = menu::add_loading_bar(w, gift);
+  Object& claim = kit::button(w, gift, "GiveRewar", "CLAIM REWARD NOW", {0.5f, 0.5f}, {0, -200}, {320, 70}, gift_bar,
+                              "GiveRewar", {}, rgb(40, 160, 80));
+  menu::also_set_active(claim, gift, false);
+  menu::also_set_active(gift_button, gift, true);
 }
 
 }  // namespace

@@ -53,7 +53,9 @@ Object& passenger(World& w, Object& level, const std::string& name, glm::vec3 at
   auto& walker = p.add_component<engine::SplineWalker>();
   walker.auto_start = true;
   walker.set_enabled(false);  // the stop gives it the way into the vehicle and switches it on
-  p.add_component<engine::MinimapItem>().color = {0.2f, 0.9f, 1, 1};
+  auto& mark = p.add_component<engine::MinimapItem>();
+  mark.color = {0.2f, 0.9f, 1, 1};
+  mark.place = false;
   return p;
 }
 

@@ -23,8 +23,12 @@ void SceneEvents::PlayClips(int clip) {
 }
 
 void DialogueBarSlot::on_enable() {
+  engine::Object* first = first_visit.try_get();
+  const bool under_first = first && first != &object() && first->active_self();
   for (auto& other : others)
-    if (engine::Object* o = other.try_get(); o && o != &object()) o->set_active(false);
+    if (engine::Object* o = other.try_get(); o && o != &object() && o != first) o->set_active(false);
+  auto layout = get_component<engine::RectLayout>();
+  layout->anchored_position.y = under_first ? y_below : y;
 }
 
 }  // namespace content

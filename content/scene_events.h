@@ -15,10 +15,14 @@ class SceneEvents : public engine::Behaviour<SceneEvents> {
   static void register_operations(engine::Operations<SceneEvents>& ops);
 };
 
-/// Only one objective bar shows at a time: the one that opens hides the others of the city's HUD.
+/// The objective bars share one place on the city's HUD: the one that opens hides the others, but
+/// the first visit's bar stays up until its own OK (which marks the cut scene as seen), and a bar
+/// that opens meanwhile takes the place below it.
 class DialogueBarSlot : public engine::Behaviour<DialogueBarSlot> {
  public:
   std::vector<engine::Ref<engine::Object>> others;
+  engine::Ref<engine::Object> first_visit;
+  float y = 0, y_below = 0;  ///< the bar's place from the top, alone and under the first visit's bar
   void on_enable() override;
 };
 

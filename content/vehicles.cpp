@@ -96,7 +96,11 @@ void drivable_car(World& w, Object& root, int n) {
   // Where a car starts unless its level places it: the southbound end of the main street, heading north.
   root.set_local_position({-3, handling::ride_height(n, m.size) + 0.05f, -75});
   kit::draw(root, engine::Renderer::Shape::box, m.size, m.color);
-  root.add_component<engine::BoxCollider>().set_size(m.size);
+  auto& shell = root.add_component<engine::BoxCollider>();
+  shell.set_size(m.size);
+  // The tyres hold the road; the body itself slides, so a nose that touches down on a landing
+  // scrapes instead of tripping the car over it.
+  shell.set_friction(0.1f);
   auto& body = root.add_component<engine::Rigidbody>();
   // Wheels, springs, drive and steering of this vehicle's kind, fitted to its own body.
   engine::CarTuning& tuning = root.add_component<engine::CarController>().tuning;

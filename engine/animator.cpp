@@ -372,10 +372,6 @@ void Animation::late_frame(World&, float dt, float unscaled_dt) {
   std::erase_if(animators_, [](const Ref<Animator>& r) { return !r.alive(); });
 }
 
-Animation& animation() {
-  World& w = World::current();
-  if (Animation* a = w.module<Animation>()) return *a;
-  return w.add_module<Animation>();
-}
+Animation& animation() { return World::current().module_or_add<Animation>(); }
 
 }  // namespace engine

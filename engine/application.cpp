@@ -123,10 +123,6 @@ int Application::system_memory_mb() const {
   return parse_meminfo_mb(s.str()).value_or(0);
 }
 
-Application& app() {
-  World& w = World::current();
-  if (Application* a = w.module<Application>()) return *a;
-  return w.add_module<Application>();
-}
+Application& app() { return World::current().module_or_add<Application>(); }
 
 }  // namespace engine

@@ -129,10 +129,6 @@ void Audio::late_frame(World&, float, float unscaled_dt) {
   std::erase_if(sources_, [](const Ref<AudioSource>& r) { return !r.alive(); });
 }
 
-Audio& audio() {
-  World& w = World::current();
-  if (Audio* a = w.module<Audio>()) return *a;
-  return w.add_module<Audio>();
-}
+Audio& audio() { return World::current().module_or_add<Audio>(); }
 
 }  // namespace engine

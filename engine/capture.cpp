@@ -48,12 +48,7 @@ ScreenCapture Capture::capture_to_file(const std::string& path) {
   return last_;
 }
 
-Capture& capture() {
-  World& w = World::current();
-  if (Capture* c = w.module<Capture>()) return *c;
-  rendering();  // so frames are known to be drawn
-  return w.add_module<Capture>();
-}
+Capture& capture() { return World::current().module_or_add<Capture>(); }
 
 void write_all_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);

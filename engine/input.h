@@ -1,9 +1,21 @@
 #pragma once
 // Input: named axes read by value, virtual axes that code and on-screen controls set, buttons and
-// pointer buttons with edges. Keyboard, mouse, gamepad and touch front ends feed the same names.
+// pointer buttons with edges, and named actions. Keyboard, mouse, gamepad and touch front ends feed
+// the same names: keys and pad buttons by name (see engine/ui_pointer.h for a front end's frame).
+//
+// Keys and pad buttons either move an axis (W/S and Up/Down "Vertical", A/D and Left/Right
+// "Horizontal", the left stick both, the triggers "Vertical", the right stick "Mouse X/Y"), hold an
+// action ("jump": Space, Pad A, the "Jump" button and axis), or trigger named actions in order,
+// the first that does something wins:
+//   Escape, Pad Start, Pad Back, AC Back   "close_ad", then "pause"
+//   E, Return, Pad B, Pad Y                "get_in_out"
+// The game's content binds what an action does (bind_action); an unbound action does nothing.
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -33,6 +45,29 @@ class Input : public Module {
   bool pointer_down(int button) const;
   bool pointer_up(int button) const;
 
+  // ---- from a front end (queued for the next input step) --------------------------------------
+  /// A key or pad button by name went down or up ("W", "Space", "Escape", "Pad A").
+  void key(std::string_view name, bool down);
+  /// A gamepad axis by name, -1..1 (triggers 0..1): "LeftX", "LeftY" (down positive), "RightX",
+  /// "RightY", "TriggerLeft", "TriggerRight".
+  void pad_axis(std::string_view name, float value);
+  /// Held keys and pad buttons are let go (the pad went away, the window lost its keys).
+  void release_all_keys();
+
+  // ---- actions --------------------------------------------------------------------------------
+  /// What a named action does: true when it did something (so the keys' next action is not tried).
+  void bind_action(std::string name, std::function<bool()> fn);
+  void unbind_action(std::string_view name);
+  /// Runs the action now; false when unbound or it did nothing. Only "close_ad" runs while a
+  /// full-screen cover (an ad) takes every tap.
+  bool trigger_action(std::string_view name);
+
+  // ---- touch holds ----------------------------------------------------------------------------
+  /// A pad held by `who` adds `value` to `axis` (written at once) until released.
+  void hold_axis(const void* who, std::string_view axis, float value);
+  void release_axis(const void* who);
+
+  /// Frame step 2: keys and pad buttons into actions and axes, then every edge latched.
   void latch_input(World&) override;
   /// Virtual axes are cleared when a scene loads.
   void scene_unloading(World&) override;
@@ -46,13 +81,34 @@ class Input : public Module {
   static bool down_edge(const Edge& e) { return e.current && !e.previous; }
   static bool up_edge(const Edge& e) { return !e.current && e.previous; }
 
+  void apply_key(const std::string& name, bool down);
+  void compose_axes(World& w);
+  void write_axis(const std::string& name, float value);
+  bool key_held(std::string_view a, std::string_view b = {}) const;
+
+  struct KeyEvent {
+    std::string name;
+    bool down;
+  };
+  struct Hold {
+    const void* who;
+    std::string axis;
+    float value;
+  };
+  std::vector<KeyEvent> key_queue_;
+  std::set<std::string, std::less<>> keys_;
+  std::map<std::string, float, std::less<>> pad_axes_;
+  std::map<std::string, std::function<bool()>, std::less<>> actions_;
+  std::vector<Hold> holds_;
+  std::map<std::string, float> written_;  // what the front-end controls last wrote to each axis
+  bool fed_ = false;
   std::map<std::string, float, std::less<>> axes_;
   std::map<std::string, Edge, std::less<>> buttons_;
   Edge pointers_[3];
   glm::vec2 pointer_position_{0};
 };
 
-/// The running world's input (added to it on first use).
+/// The running world's input.
 Input& input();
 
 }  // namespace engine

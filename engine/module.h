@@ -14,7 +14,8 @@ class Module {
   virtual void fixed_step(World&, float dt) {}
   /// Frame step 6, after every late_update: advance animators, tweens and the like.
   virtual void late_frame(World&, float dt, float unscaled_dt) {}
-  /// Frame step 7: draw (window front ends) before on_gui and the end-of-frame routines.
+  /// Frame step 7, after on_gui and before the end-of-frame routines: the frame is complete and
+  /// ready to draw (labels published). Nothing draws here: a front end draws after step_frame.
   virtual void render(World&) {}
   /// Frame step 7, after end-of-frame routines.
   virtual void end_of_frame(World&) {}

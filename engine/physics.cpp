@@ -240,21 +240,6 @@ int Physics::contact_pair_count() const { return scene_->pair_count(); }
 
 void Physics::fixed_step(World& world, float dt) { scene_->step(world, dt); }
 
-namespace physics_detail {
-void add_modules(World& w) {
-  // The loop walks its modules while stepping physics, and contact callbacks may reach for input or
-  // the vehicle manager: make them all at once so none is added in the middle of that walk.
-  input();
-  if (!w.module<Physics>()) w.add_module<Physics>();
-  if (!w.module<VehicleManager>()) w.add_module<VehicleManager>();
-}
-}  // namespace physics_detail
-
-Physics& physics() {
-  World& w = World::current();
-  if (Physics* p = w.module<Physics>()) return *p;
-  physics_detail::add_modules(w);
-  return *w.module<Physics>();
-}
+Physics& physics() { return World::current().module_or_add<Physics>(); }
 
 }  // namespace engine

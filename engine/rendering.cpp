@@ -260,16 +260,11 @@ MaterialRef Renderer::material() {
 
 // ---- the module ---------------------------------------------------------------------------------
 
-void Rendering::render(World& w) {
-  if (draw_) draw_(w);
+void Rendering::render(World&) {
   frame_drawn_ = true;
   ++frames_drawn_;
 }
 
-Rendering& rendering() {
-  World& w = World::current();
-  if (Rendering* r = w.module<Rendering>()) return *r;
-  return w.add_module<Rendering>();
-}
+Rendering& rendering() { return World::current().module_or_add<Rendering>(); }
 
 }  // namespace engine

@@ -245,15 +245,13 @@ std::string_view to_string(Renderer::Shape s);
 
 // ---- the module ---------------------------------------------------------------------------------
 
-/// The scene's render settings and the drawing hook of a window front end.
+/// The scene's render settings, and whether this frame is complete for drawing.
 class Rendering : public Module {
  public:
   RenderSettings& settings() { return settings_; }
   const RenderSettings& settings() const { return settings_; }
 
-  /// Step 7: a window front end draws the frame here. Headless runs draw nothing.
-  void set_draw_hook(std::function<void(World&)> hook) { draw_ = std::move(hook); }
-  /// True from the drawing of this frame until its end (where a screen capture may read it).
+  /// True from the end of on_gui until the frame's end (where a screen capture may read it).
   bool frame_drawn() const { return frame_drawn_; }
   std::int64_t frames_drawn() const { return frames_drawn_; }
 
@@ -264,7 +262,6 @@ class Rendering : public Module {
 
  private:
   RenderSettings settings_;
-  std::function<void(World&)> draw_;
   bool frame_drawn_ = false;
   std::int64_t frames_drawn_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "engine/scenario.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -43,6 +44,7 @@ bool parse_bool(const std::string& word) {
 }  // namespace
 
 std::string Step::rest(std::size_t words) const {
+  taken_ = args.size();
   std::string_view t = text;
   for (std::size_t i = 0; i < words; ++i) {
     auto b = t.find_first_not_of(" \t");
@@ -56,6 +58,7 @@ std::string Step::rest(std::size_t words) const {
 
 const std::string& Step::arg(std::size_t i) const {
   if (i >= args.size()) throw StepFailed("missing argument " + std::to_string(i + 1));
+  taken_ = std::max(taken_, i + 1);
   return args[i];
 }
 
@@ -88,12 +91,25 @@ void register_expectation(std::string what, StepHandler handler) {
 
 Runner::Runner(World& world) : world_(world) {}
 
+// CR, LF and CRLF each end one line: a file saved with old Mac line ends must not run as one line
+// whose steps are words of the first.
+std::vector<std::string> split_lines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n' && text[i] != '\r') continue;
+    lines.emplace_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.emplace_back(text.substr(start));
+  return lines;
+}
+
 bool Runner::parse(std::string_view text) {
-  std::istringstream in{std::string(text)};
-  std::string line;
   int number = 0;
   bool ok = true;
-  while (std::getline(in, line)) {
+  for (std::string line : split_lines(text)) {
     ++number;
     if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
     std::string t = trim(line);
@@ -132,6 +148,7 @@ bool Runner::load_file(const std::string& path) {
 }
 
 void Runner::expect(bool ok, const std::string& what, int line) {
+  ++checks_;
   if (ok) {
     ++passed_;
   } else {
@@ -150,6 +167,14 @@ int Runner::run() {
       const int write_failures = world_.prefs().write_failures();
       try {
         registry().find(s.verb)->second(*this, s);
+        // Words the step did not take are a step it did not understand, never a pass.
+        if (s.words_taken() < s.args.size()) {
+          std::string extra;
+          for (std::size_t i = s.words_taken(); i < s.args.size(); ++i) extra += (extra.empty() ? "" : " ") + s.args[i];
+          fail(s.verb + ": takes " + std::to_string(s.words_taken()) + (s.words_taken() == 1 ? " word" : " words") +
+                   " here, not " + std::to_string(s.args.size()) + "; \"" + extra + "\" is left over",
+               s.line);
+        }
         // A save that did not reach the disk fails the step that made it, whatever it checked.
         if (int n = world_.prefs().write_failures() - write_failures; n > 0)
           fail(s.verb + ": " + std::to_string(n) + (n == 1 ? " write" : " writes") + " to the store failed (" +
@@ -161,6 +186,11 @@ int Runner::run() {
         fail(s.verb + ": " + e.what(), s.line);
       }
     }
+  }
+  if (checks_ == 0) {
+    // Said before the closing line; stdout goes first so the two keep their order in one stream.
+    std::fflush(stdout);
+    std::fprintf(stderr, "scenario: warning: nothing was checked (no expect step ran)\n");
   }
   std::printf("%d passed, %d failed\n", passed_, failed_);
   std::fflush(stdout);

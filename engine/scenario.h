@@ -26,6 +26,12 @@ struct Step {
   const std::string& arg(std::size_t i) const;
   int int_arg(std::size_t i) const;
   double number_arg(std::size_t i) const;
+  /// How many of the words the handler took (through arg, rest and the typed readers): words it
+  /// never took are words it did not understand.
+  std::size_t words_taken() const { return taken_; }
+
+ private:
+  mutable std::size_t taken_ = 0;
 };
 
 /// Thrown by a step that can't be done; the runner reports it with the step's line.
@@ -61,6 +67,8 @@ class Runner {
   /// Counts one check.
   void expect(bool ok, const std::string& what, int line);
   void fail(const std::string& what, int line);
+  /// Checks counted so far, passed or failed.
+  int checks() const { return checks_; }
   int passed() const { return passed_; }
   int failed() const { return failed_; }
   const LogCapture& log() const { return log_; }
@@ -72,6 +80,7 @@ class Runner {
   std::vector<Step> steps_;
   int passed_ = 0;
   int failed_ = 0;
+  int checks_ = 0;
   LogCapture log_;
 };
 

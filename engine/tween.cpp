@@ -56,11 +56,7 @@ float ease(Ease e, float t) {
 
 // ---- module -------------------------------------------------------------------------------------
 
-Tweens& tweens() {
-  World& w = World::current();
-  if (Tweens* t = w.module<Tweens>()) return *t;
-  return w.add_module<Tweens>();
-}
+Tweens& tweens() { return World::current().module_or_add<Tweens>(); }
 
 Tweens::Entry* Tweens::find(std::uint64_t id) {
   for (auto& e : entries_)

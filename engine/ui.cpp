@@ -231,9 +231,13 @@ std::vector<LaidOut> lay_out(World& w) {
 bool catches_pointer(const Object& o) {
   for (auto& g : o.get_components<Graphic>())
     if (g->enabled() && g->raycast_target) return true;
-  // A button with nothing drawn on its object still takes presses on its rectangle.
-  if (o.get_components<Graphic>().empty())
+  // A button, slider or scroll view with nothing drawn on its object still takes presses on its
+  // rectangle.
+  if (o.get_components<Graphic>().empty()) {
     if (Ref<Button> b = o.get_component<Button>(); !b.empty() && b->enabled()) return true;
+    if (Ref<Slider> s = o.get_component<Slider>(); !s.empty() && s->enabled()) return true;
+    if (Ref<ScrollView> v = o.get_component<ScrollView>(); !v.empty() && v->enabled()) return true;
+  }
   return false;
 }
 
@@ -418,6 +422,12 @@ void Slider::add_listener(std::string label, std::function<void(float)> fn) {
   listeners_.emplace_back(std::move(label), std::move(fn));
 }
 
+void Slider::pointer_dragged(glm::vec2 p, glm::vec2) {
+  if (!interactable) return;
+  Rect r = screen_rect(object());
+  set_normalized_value((p.x - r.x) / std::max(r.width, 1.0f));
+}
+
 // ---- scroll view --------------------------------------------------------------------------------
 
 namespace {
@@ -426,6 +436,16 @@ float clamp01(float v) { return v > 0 ? (v < 1 ? v : 1.0f) : 0.0f; }  // NaN rea
 
 void ScrollView::set_horizontal_normalized_position(float v) { horizontal_ = clamp01(v); }
 void ScrollView::set_vertical_normalized_position(float v) { vertical_ = clamp01(v); }
+
+void ScrollView::pointer_dragged(glm::vec2, glm::vec2 delta) {
+  const Object* port = viewport.try_get();
+  if (!content.try_get()) return;
+  Rect c = scroll_extent(*this), v = screen_rect(port ? *port : object());
+  if (horizontal && c.width > v.width)
+    set_horizontal_normalized_position(horizontal_normalized_position() - delta.x / (c.width - v.width));
+  if (vertical && c.height > v.height)
+    set_vertical_normalized_position(vertical_normalized_position() - delta.y / (c.height - v.height));
+}
 
 int ScrollView::item_count() const {
   Object* c = content.try_get();
@@ -482,22 +502,6 @@ ButtonLookup Ui::find_button_calling(std::string_view label, const std::optional
   return {{}, who + " is not interactable"};
 }
 
-void Ui::latch_input(World& w) {
-  Input* in = w.module<Input>();
-  if (!in) return;
-  if (in->pointer_down(0)) pressed_ = button_at(in->pointer_position());
-  if (in->pointer_up(0)) {
-    Ref<Button> released = button_at(in->pointer_position());
-    if (Button* b = pressed_.try_get(); b && released == pressed_ && b->click()) ++pointer_clicks_;
-    pressed_.reset();
-  }
-}
-
-Ui& ui() {
-  World& w = World::current();
-  if (Ui* u = w.module<Ui>()) return *u;
-  input();  // pointer presses are read after input is latched
-  return w.add_module<Ui>();
-}
+Ui& ui() { return World::current().module_or_add<Ui>(); }
 
 }  // namespace engine

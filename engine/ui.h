@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -16,6 +17,7 @@
 #include "engine/component.h"
 #include "engine/module.h"
 #include "engine/rendering.h"
+#include "engine/ui_pointer.h"
 
 namespace engine {
 
@@ -196,7 +198,7 @@ class Button : public Behaviour<Button> {
 bool arg_matches(const Arg& arg, std::string_view text);
 
 /// A value between a minimum and a maximum, optionally whole.
-class Slider : public Behaviour<Slider> {
+class Slider : public Behaviour<Slider>, public PointerTarget {
  public:
   float min_value() const { return min_; }
   float max_value() const { return max_; }
@@ -217,6 +219,11 @@ class Slider : public Behaviour<Slider> {
   bool interactable = true;
   void add_listener(std::string label, std::function<void(float)> fn);
 
+  /// A held pointer sets the value where it is along the slider.
+  bool takes_pointer() const override { return interactable && enabled(); }
+  void pointer_pressed(glm::vec2 p) override { pointer_dragged(p, {0, 0}); }
+  void pointer_dragged(glm::vec2 p, glm::vec2 delta) override;
+
  private:
   float constrain(float v) const;
   void apply(float v, bool notify);
@@ -228,7 +235,7 @@ class Slider : public Behaviour<Slider> {
 };
 
 /// A scroll view: a content object whose children are the items, moved within a viewport.
-class ScrollView : public Behaviour<ScrollView> {
+class ScrollView : public Behaviour<ScrollView>, public PointerTarget {
  public:
   Ref<Object> content;
   Ref<Object> viewport;
@@ -243,6 +250,10 @@ class ScrollView : public Behaviour<ScrollView> {
   void set_vertical_normalized_position(float v);
   /// Children of the content object; 0 without one.
   int item_count() const;
+
+  /// A held pointer drags the content with it.
+  bool takes_pointer() const override { return enabled(); }
+  void pointer_dragged(glm::vec2 p, glm::vec2 delta) override;
 
  private:
   float horizontal_ = 0;
@@ -274,7 +285,8 @@ std::vector<LaidOut> lay_out(World& world);
 /// Whether the element draws anything: an enabled image with some colour and fill, an enabled text
 /// with some text in some colour, or an enabled slider.
 bool draws_something(const Object& element);
-/// Whether the element takes pointer presses (a raycast target, or a bare button).
+/// Whether the element takes pointer presses (a raycast target, or a bare button, slider or scroll
+/// view).
 bool catches_pointer(const Object& element);
 
 // ---- immediate mode -----------------------------------------------------------------------------
@@ -293,9 +305,9 @@ struct Label {
   Style style;
 };
 
-/// Draws a label this frame; call it from on_gui. A front end draws the labels of the last frame.
+/// Draws a label this frame; call it from on_gui. A front end draws them after the frame's step.
 void label(Rect rect, std::string_view text, const Style& style = {});
-/// The labels of the last complete frame.
+/// The labels of the last complete frame (the one just stepped, once step_frame returns).
 const std::vector<Label>& labels();
 
 }  // namespace gui
@@ -303,10 +315,11 @@ const std::vector<Label>& labels();
 // ---- the module ---------------------------------------------------------------------------------
 
 /// Something a front end draws over every canvas that takes the pointer there (an ad): its
-/// rectangle in screen pixels and what to call it.
+/// rectangle in screen pixels, what to call it, and what a tap on it does (nothing when unset).
 struct Cover {
   Rect rect;
   std::string name;
+  std::function<void(glm::vec2 down_at, glm::vec2 up_at)> tap;
 };
 
 /// Result of looking for the button that calls an operation.
@@ -327,27 +340,24 @@ class Ui : public Module {
   /// interactable.
   ButtonLookup find_button_calling(std::string_view label, const std::optional<std::string>& arg_text = std::nullopt) const;
 
-  /// Step 2: a primary pointer press and release on the same clickable button clicks it.
-  void latch_input(World& w) override;
-  void render(World&) override { gui_frame_.clear(); }
-  void end_of_frame(World&) override { gui_last_ = gui_frame_; }
-  /// What lies over the canvases now, as the front end that draws it reports it; none by default.
+  /// After on_gui: this frame's labels become the ones drawn.
+  void render(World&) override { gui_last_ = std::exchange(gui_frame_, {}); }
+  /// What lies over the canvases now, as the front end that draws it reports it, topmost first;
+  /// none by default.
   void set_covers(std::function<std::vector<Cover>()> provider) { covers_ = std::move(provider); }
   std::vector<Cover> covers() const { return covers_ ? covers_() : std::vector<Cover>{}; }
-  /// Clicks made by the pointer so far (a tap that lands and clicks counts one).
-  std::uint64_t pointer_clicks() const { return pointer_clicks_; }
+  /// Clicks made by pointers so far (a tap that lands and clicks counts one).
+  std::uint64_t pointer_clicks() const { return pointers().clicks(); }
 
  private:
   friend void gui::label(Rect, std::string_view, const gui::Style&);
   friend const std::vector<gui::Label>& gui::labels();
-  Ref<Button> pressed_;
-  std::uint64_t pointer_clicks_ = 0;
   std::function<std::vector<Cover>()> covers_;
   std::vector<gui::Label> gui_frame_;
   std::vector<gui::Label> gui_last_;
 };
 
-/// The running world's UI module (added on first use, after input).
+/// The running world's UI module.
 Ui& ui();
 
 }  // namespace engine

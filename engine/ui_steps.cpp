@@ -9,6 +9,7 @@
 #include "engine/input.h"
 #include "engine/scenario.h"
 #include "engine/ui.h"
+#include "engine/ui_pointer.h"
 #include "engine/world.h"
 
 namespace engine::scenario {
@@ -73,15 +74,15 @@ Aim aim_at(const Object& target) {
   return a;
 }
 
-/// A press and a release at `p` on the next two frames, as a finger makes them.
+/// The scenario's finger: one pointer id, apart from any a front end uses.
+constexpr PointerId scenario_finger = PointerId(1) << 50;
+
+/// A press and a release at `p` on the next two frames, as a finger makes them, through the same
+/// pointer routing a touch takes.
 void tap_at(World& w, glm::vec2 p) {
-  Input& in = input();
-  ui();
-  in.set_pointer_position(p);
-  in.set_pointer(0, true);
+  pointers().down(scenario_finger, p);
   w.step_frame();
-  in.set_pointer_position(p);
-  in.set_pointer(0, false);
+  pointers().up(scenario_finger, p);
   w.step_frame();
 }
 
@@ -207,6 +208,24 @@ void register_ui_steps() {
     if (button && !button->can_click())
       throw StepFailed(quoted(button->object()) + (button->interactable() ? " is disabled" : " is not interactable"));
     tap_and_check(r.world(), *target, button, a.centre);
+  });
+
+  register_step("hold", [](Runner& r, const Step& s) {
+    if (s.args.size() != 2) throw StepFailed("expected: hold NAME SECONDS");
+    const double seconds = s.number_arg(1);
+    if (!(seconds >= 0) || seconds > World::max_run_seconds)
+      throw StepFailed("SECONDS must be between 0 and " + std::to_string(int(World::max_run_seconds)));
+    std::string problem;
+    const Object* target = nth_ui_object(r.world(), s.arg(0), 1, problem);
+    if (!target) throw StepFailed(problem);
+    Aim a = aim_at(*target);
+    if (!a.problem.empty()) throw StepFailed(a.problem);
+    // Held for that many seconds of frame steps (as `wait` counts them), then lifted.
+    World& w = r.world();
+    pointers().down(scenario_finger, a.centre);
+    w.run_seconds(seconds);
+    pointers().up(scenario_finger, a.centre);
+    w.step_frame();
   });
 
   register_expectation("tappable", [](Runner& r, const Step& s) {

@@ -3,6 +3,8 @@
 //   press CLASS.OPERATION [ARG]   tap the centre of the button whose listener calls it, through the
 //                                 UI's hit test; fails naming what took the tap
 //   tap NAME [K]                  the same for the K-th active UI object with that name
+//   hold NAME SECONDS             a finger held on the centre of the active UI object NAME for
+//                                 that long of game time, through the pointer routing, then lifted
 //   expect tappable NAME [K]      a tap at its centre reaches it
 //   expect clear NAME [K]         nothing drawn outside its subtree and its ancestors overlaps it
 //   screen WxH                    the screen size the UI lays out for, from here on

@@ -6,9 +6,19 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/animator.h"
+#include "engine/application.h"
+#include "engine/audio.h"
+#include "engine/capture.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/main_queue.h"
+#include "engine/physics.h"
+#include "engine/rendering.h"
 #include "engine/statics.h"
+#include "engine/tween.h"
+#include "engine/ui.h"
+#include "engine/ui_pointer.h"
 
 namespace engine {
 
@@ -54,14 +64,30 @@ World::World(WorldOptions options) : options_(std::move(options)), random_(optio
   time_.fixed_delta = options_.fixed_step;
   wall_start_ = options_.wall_clock_start.value_or(WallClock::now());
   prefs_ = PrefsStore::open_in_memory();
+  // The core modules, in the order each phase of the frame visits them: pointers are routed before
+  // the input latches its edges (a press shows the frame it lands), the UI after both.
+  module_or_add<Pointers>();
+  module_or_add<Input>();
+  module_or_add<Ui>();
+  module_or_add<Application>();
+  module_or_add<Physics>();
+  module_or_add<Animation>();
+  module_or_add<tween::Tweens>();
+  module_or_add<Audio>();
+  module_or_add<Rendering>();
+  module_or_add<Capture>();
 }
 
 World::~World() {
   // Everything gets its disable and destroy callbacks, survivors included.
   ++suppress_;
   bulk_free_ = true;
-  for (auto* list : {&scene_roots_, &kept_roots_})
-    for (Object* root : std::vector<Object*>(*list)) destroy_now(*root);
+  for (auto* list : {&scene_roots_, &kept_roots_}) {
+    // Handles, not pointers: one root's destroy callback may have taken another root with it.
+    std::vector<Ref<Object>> roots(list->begin(), list->end());
+    for (auto& r : roots)
+      if (Object* o = r.try_get()) destroy_now(*o);
+  }
   scene_roots_.clear();
   kept_roots_.clear();
   for (auto& r : routines_)
@@ -244,7 +270,8 @@ void World::for_each_object(const std::function<void(Object&)>& fn) const {
     for (std::size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
   };
   for (auto* list : {&kept_roots_, &scene_roots_})
-    for (std::size_t i = 0; i < list->size(); ++i) walk(*(*list)[i]);
+    for (std::size_t i = 0; i < list->size(); ++i)
+      if (Object* root = (*list)[i]) walk(*root);  // null: freed while its scene goes
 }
 
 Ref<Object> World::find(std::string_view name) const {
@@ -724,9 +751,10 @@ void World::step_frame(float real_dt) {
   // 6. late updates, animators, tweens
   run_pass(late_list_, &Component::late_update, "late_update");
   for_each_module([&](Module& m) { m.late_frame(*this, time_.delta, time_.unscaled_delta); });
-  // 7. drawing, the immediate-mode overlay, end-of-frame routines
-  for_each_module([&](Module& m) { m.render(*this); });
+  // 7. the immediate-mode overlay, then the frame is complete: a front end draws it once this call
+  //    returns (a screen capture in an end-of-frame routine has it drawn on the spot)
   run_pass(gui_list_, &Component::on_gui, "on_gui");
+  for_each_module([&](Module& m) { m.render(*this); });
   run_routines(WaitKind::end_of_frame);
   for_each_module([&](Module& m) { m.end_of_frame(*this); });
   // 8. destroys, then a requested scene change
@@ -858,6 +886,20 @@ void World::free_object(Object& o) {
     s.erase(std::remove(s.begin(), s.end(), &o), s.end());
   } else if (!bulk_free_) {
     remove_root(o);
+  } else {
+    // The list is cleared when the whole scene has gone; until then a later root's destroy
+    // callback may search the world, and must not meet this one.
+    for (auto* list : {&scene_roots_, &kept_roots_}) {
+      auto from = list->begin() + std::ptrdiff_t(std::min(bulk_hint_, list->size()));
+      auto at = std::find(from, list->end(), &o);
+      if (at == list->end()) {
+        at = std::find(list->begin(), from, &o);
+        if (at == from) continue;
+      }
+      *at = nullptr;
+      bulk_hint_ = std::size_t(at - list->begin());
+      break;
+    }
   }
   mark_structure_dirty();
   objects_.erase(o.handle_id().index);

@@ -171,6 +171,18 @@ class World {
       if (auto* p = dynamic_cast<M*>(m.get())) return p;
     return nullptr;
   }
+  /// The module of that type, added after the others when the world has none. The core modules are
+  /// all added by the constructor, in the frame's order; packages add their own (the vehicle
+  /// manager) on first use.
+  template <class M>
+  M& module_or_add() {
+    if (M* m = module<M>()) return *m;
+    return add_module<M>();
+  }
+  /// The i-th module in the order the frame visits them; null past the end.
+  const Module* module_at(int i) const {
+    return i >= 0 && i < int(modules_.size()) ? modules_[std::size_t(i)].get() : nullptr;
+  }
   PrefsStore& prefs() { return *prefs_; }
   void set_prefs(std::unique_ptr<PrefsStore> store);
   Random& random() { return random_; }
@@ -232,6 +244,7 @@ class World {
   [[noreturn]] static void no_world();
   static inline World* current_ = nullptr;
   bool bulk_free_ = false;    // freeing a whole scene: root lists are cleared in one go
+  std::size_t bulk_hint_ = 0; // where the last freed root sat: whole scenes go in list order
   bool tearing_down_ = false; // destroys and unloads: doomed objects are not enabled again
 
   WorldOptions options_;

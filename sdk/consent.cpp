@@ -132,4 +132,6 @@ const std::vector<RequestParameters>& Consent::requests() const { return core_->
 const CallLog& Consent::calls() const { return core_->calls; }
 int Consent::forms_dismissed() const { return core_->dismissed; }
 
+void Consent::set_form_seconds(double seconds) { core_->settings.form_seconds = seconds; }
+
 }  // namespace sdk

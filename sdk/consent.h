@@ -70,6 +70,8 @@ class Consent {
   const CallLog& calls() const;
   /// Forms dismissed so far.
   int forms_dismissed() const;
+  /// How long the next forms stay up before the user dismisses them.
+  void set_form_seconds(double seconds);
 
  private:
   std::shared_ptr<detail::ConsentCore> core_;

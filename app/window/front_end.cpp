@@ -183,17 +183,16 @@ struct FrontEnd::Impl {
     if (map) scene->draw_minimap(world, *map, map_rect, minimap_half_extent, pixel_w, pixel_h);
     batch->begin(pixel_w, pixel_h);
     if (map) overlay->draw_minimap_marks(*map, map_rect, minimap_half_extent);
-    painter->draw_canvases(world, input->look());
+    painter->draw_canvases(world, PointerLook{input->hover(), engine::pointers().held_button()});
     painter->draw_gui_labels();
-    overlay->draw_joystick(input->joystick());
+    overlay->draw_joystick(engine::pointers().joystick());
     if (sdk::Services* s = sdk::services()) {
-      std::vector<AdBox> boxes = ad_views.boxes(*s, pixel_w, pixel_h);
-      overlay->draw_ad_boxes(boxes);
-      std::vector<engine::Rect> rects;
-      for (const AdBox& b : boxes) rects.push_back(b.rect);
-      input->set_ad_boxes(std::move(rects));
-      if (auto showing = s->presenter().showing())
-        overlay->draw_full_screen(*showing, pixel_w, pixel_h, input->ad_close_hovered());
+      overlay->draw_ad_boxes(ad_views.boxes(*s, pixel_w, pixel_h));
+      if (auto showing = s->presenter().showing()) {
+        std::optional<glm::vec2> mouse = input->hover();
+        const bool on_close = mouse && ad_screen(pixel_w, pixel_h).close.contains(*mouse);
+        overlay->draw_full_screen(*showing, pixel_w, pixel_h, on_close);
+      }
     }
     batch->end();
     if (++drawn % 600 == 0) textures->purge();
@@ -202,7 +201,6 @@ struct FrontEnd::Impl {
   void unhook() {
     if (!hooked) return;
     hooked = false;
-    engine::rendering().set_draw_hook(nullptr);
     engine::capture().set_frame_reader(nullptr);
     engine::app().set_url_opener(nullptr);
   }
@@ -290,10 +288,13 @@ bool FrontEnd::open(std::string& error) {
   m.update_size();
 
   Impl* self = &m;
-  engine::rendering().set_draw_hook([self](engine::World&) { self->draw(); });
+  // A capture at the end of a frame reads that frame: it is drawn on the spot, as it stands.
   engine::capture().set_frame_reader([self](int w, int h, std::vector<std::uint8_t>& rgb) {
-    return w == self->pixel_w && h == self->pixel_h && read_back_buffer(w, h, rgb);
+    if (w != self->pixel_w || h != self->pixel_h) return false;
+    self->draw();
+    return read_back_buffer(w, h, rgb);
   });
+  cover_with_test_ads();
   engine::app().set_url_opener([self](const std::string& url) { self->urls->open(url); });
   m.hooked = true;
   m.last_tick = SDL_GetPerformanceCounter();
@@ -329,14 +330,15 @@ bool FrontEnd::frame(std::optional<float> dt) {
     m.input->handle(e);
   }
   m.update_size();
-  m.input->begin_frame(m.world);
 
   const std::uint64_t now = SDL_GetPerformanceCounter();
   float real = float(double(now - m.last_tick) / double(SDL_GetPerformanceFrequency()));
   m.last_tick = now;
   // A stall (a dragged window, a breakpoint) is not a leap of the simulation.
   float step = dt ? *dt : std::clamp(real, 0.0f, 0.1f);
+  // The frame: the engine steps (input, game, on_gui), then this front end draws what it left.
   m.world.step_frame(step);
+  m.draw();
   m.audio->update(m.world);
 
   const bool last = m.options.seconds && m.world.time().realtime >= *m.options.seconds;
@@ -567,7 +569,6 @@ bool draw_offscreen(engine::World& world, std::vector<std::uint8_t>& rgb, int& w
       m.pixel_h = m.window_h = height;
       m.make_drawers();
       m.input->set_screen(width, height, width, height);
-      m.input->begin_frame(world);
       while (gl::GetError() != GL_NO_ERROR) {
       }
       m.draw();

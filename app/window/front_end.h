@@ -1,8 +1,9 @@
 #pragma once
 // The game in a window: SDL2 and OpenGL (3.3 core on a desktop, ES 3.0 where that is what there is)
 // over the same frame loop as the headless runs, stepped by real time at the target frame rate.
-// It draws the scene and the UI, feeds keyboard, mouse, touch and gamepad into the input, plays the
-// sound, shows the test ads, reads the frame for screen captures and opens links on the desktop.
+// A frame: SDL's events into the engine's pointer and key events (input_map), world.step_frame,
+// then the drawing of the scene, the UI, the joystick and the test ads, and the sound. It also
+// reads the frame for screen captures and opens links on the desktop.
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -15,12 +15,6 @@
 
 namespace app::window {
 
-float overlay_scale(int width, int height) {
-  // As a canvas laid out for 1280 x 720, matching width and height halfway.
-  float lw = std::log2(float(width) / 1280.0f), lh = std::log2(float(height) / 720.0f);
-  return std::exp2((lw + lh) * 0.5f);
-}
-
 engine::Rect minimap_rect(int width, int height) { return engine::minimap_screen_rect(width, height); }
 
 const engine::Minimap* shown_minimap(engine::World& world) {
@@ -28,17 +22,6 @@ const engine::Minimap* shown_minimap(engine::World& world) {
     if (const engine::Minimap* m = ref.try_get(); m && m->is_active_and_enabled()) return m;
   return nullptr;
 }
-
-glm::vec2 joystick_home(int width, int height) {
-  float s = overlay_scale(width, height);
-  return {300 * s, 150 * s};
-}
-
-engine::Rect joystick_area(int width, int height) {
-  return {0, 0, float(width) * 0.45f, float(height) * 0.6f};
-}
-
-float joystick_radius(int width, int height) { return 80 * overlay_scale(width, height); }
 
 AdScreen ad_screen(int width, int height) {
   float s = overlay_scale(width, height);
@@ -128,6 +111,34 @@ std::vector<AdBox> AdViews::boxes(sdk::Services& services, int width, int height
   return out;
 }
 
+void cover_with_test_ads() {
+  auto views = std::make_shared<AdViews>();
+  engine::ui().set_covers([views] {
+    std::vector<engine::Cover> covers;
+    sdk::Services* s = sdk::services();
+    if (!s) return covers;
+    engine::Application& a = engine::app();
+    const int w = a.screen_width(), h = a.screen_height();
+    if (auto shown = s->presenter().showing())
+      covers.push_back({engine::Rect{0, 0, float(w), float(h)}, "full-screen " + std::string(sdk::to_string(shown->kind)),
+                        [w, h](glm::vec2 down, glm::vec2 up) {
+                          sdk::Services* now = sdk::services();
+                          if (!now || !now->presenter().showing()) return;
+                          const engine::Rect close = ad_screen(w, h).close;
+                          if (!close.contains(down)) now->presenter().click();
+                          else if (close.contains(up)) now->presenter().close();
+                        }});
+    for (const AdBox& b : views->boxes(*s, w, h)) covers.push_back({b.rect, b.title, {}});  // the banner takes it
+    return covers;
+  });
+  engine::input().bind_action("close_ad", [] {
+    sdk::Services* s = sdk::services();
+    if (!s || !s->presenter().showing()) return false;
+    s->presenter().close();
+    return true;
+  });
+}
+
 void Overlay::text(const std::string& s, const engine::Rect& r, int px, engine::Color c, engine::TextAnchor align,
                    int style) {
   std::vector<Span> spans{{decode_utf8(s), px, c, style}};
@@ -139,17 +150,30 @@ void Overlay::draw_minimap_marks(const engine::Minimap& map, const engine::Rect&
   batch_.frame(rect, std::max(2.0f, 3 * s), {0.05f, 0.05f, 0.05f, 0.9f});
   const glm::vec2 centre = rect.center();
   const float scale = rect.width * 0.5f / half_extent;
-  for (auto& ref : map.highlighted_items()) {
-    const engine::MinimapItem* item = ref.try_get();
-    if (!item || !item->object().active_in_hierarchy()) continue;
-    glm::vec2 p = centre + map.map_position(item->object().position()) * scale;
+  const engine::Ref<engine::MinimapItem> target = map.current_target();
+  auto spot = [&](const engine::MinimapItem& item) {
+    glm::vec2 p = centre + map.map_position(item.object().position()) * scale;
     // Items off the map sit on its edge, so the player sees which way to go.
     float inset = 8 * s;
-    p = glm::clamp(p, glm::vec2(rect.x + inset, rect.y + inset),
-                   glm::vec2(rect.x + rect.width - inset, rect.y + rect.height - inset));
-    float radius = 6 * s * std::clamp(item->size, 0.3f, 4.0f);
+    return glm::clamp(p, glm::vec2(rect.x + inset, rect.y + inset),
+                      glm::vec2(rect.x + rect.width - inset, rect.y + rect.height - inset));
+  };
+  for (auto& ref : map.shown_items()) {
+    const engine::MinimapItem& item = *ref;
+    if (ref == target) continue;  // drawn last, over the others
+    const glm::vec2 p = spot(item);
+    const float radius = 5 * s * std::clamp(item.size, 0.3f, 4.0f);
     batch_.disc(p, radius + s, {0, 0, 0, 0.8f});
-    batch_.disc(p, radius, {item->color.x, item->color.y, item->color.z, item->color.w});
+    batch_.disc(p, radius, {item.color.x, item.color.y, item.color.z, item.color.w});
+  }
+  // Where to go now: larger, in a white ring that swells and shrinks.
+  if (const engine::MinimapItem* item = target.try_get()) {
+    const glm::vec2 p = spot(*item);
+    const float pulse = 0.5f + 0.5f * std::sin(float(engine::time().realtime) * 5.0f);
+    const float radius = 8 * s * std::clamp(item->size, 0.3f, 4.0f);
+    batch_.disc(p, radius + (4 + 3 * pulse) * s, {1, 1, 1, 0.55f + 0.35f * pulse});
+    batch_.disc(p, radius + s, {0, 0, 0, 0.9f});
+    batch_.disc(p, radius, {item->color.x, item->color.y, item->color.z, 1});
   }
   // The player: an arrow pointing the way they face (up, when the map turns with them).
   glm::vec2 dir{0, 1};
@@ -171,7 +195,7 @@ void Overlay::draw_minimap_marks(const engine::Minimap& map, const engine::Rect&
                    batch_.atlas());
 }
 
-void Overlay::draw_joystick(const Joystick& j) {
+void Overlay::draw_joystick(const engine::Joystick& j) {
   if (!j.shown) return;
   const float alpha = j.held ? 0.55f : 0.3f;
   batch_.disc(j.centre, j.radius, {1, 1, 1, alpha * 0.6f}, 48);

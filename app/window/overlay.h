@@ -12,6 +12,7 @@
 #include "app/window/scene_renderer.h"
 #include "app/window/ui_batch.h"
 #include "engine/rendering.h"
+#include "engine/ui_pointer.h"
 #include "sdk/presenter.h"
 
 namespace engine {
@@ -24,25 +25,11 @@ class Services;
 
 namespace app::window {
 
-/// Pixels per unit of the front end's own controls, laid out for a 1280 x 720 screen.
-float overlay_scale(int width, int height);
-
+using engine::overlay_scale;
 /// Where the minimap goes: on the right, clear of the game's buttons.
 engine::Rect minimap_rect(int width, int height);
 /// The minimap that is shown, if any.
 const engine::Minimap* shown_minimap(engine::World& world);
-
-struct Joystick {
-  bool shown = false;
-  bool held = false;
-  glm::vec2 centre{0};  ///< pixels
-  float radius = 0;
-  glm::vec2 knob{0};    ///< -1..1 each way
-};
-/// The joystick's resting place, and the area where a press takes it.
-glm::vec2 joystick_home(int width, int height);
-engine::Rect joystick_area(int width, int height);
-float joystick_radius(int width, int height);
 
 /// A full-screen test ad: all of the screen, with its close button in the top-right corner.
 struct AdScreen {
@@ -75,13 +62,19 @@ class AdViews {
   std::map<std::string, NetworkBanner> network_banners_;
 };
 
+/// Puts the test ads over the game's canvases for the pointer routing, as they are drawn: a
+/// full-screen ad takes every tap (its close button closes it, a tap anywhere else is a click on the
+/// ad) and a banner the taps on it. Binds the "close_ad" action (Escape, the back button) to closing
+/// the full-screen ad. Does nothing while the run has no services.
+void cover_with_test_ads();
+
 class Overlay {
  public:
   Overlay(UiBatch& batch, Fonts& fonts) : batch_(batch), fonts_(fonts) {}
 
   /// The minimap's frame, the player's arrow and the highlighted items (over its 3D view).
   void draw_minimap_marks(const engine::Minimap& map, const engine::Rect& rect, float half_extent);
-  void draw_joystick(const Joystick& j);
+  void draw_joystick(const engine::Joystick& j);
   void draw_ad_boxes(const std::vector<AdBox>& boxes);
   void draw_full_screen(const sdk::Showing& showing, int width, int height, bool close_hovered);
   /// Centred text in a rectangle.

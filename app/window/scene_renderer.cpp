@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <tuple>
+#include <chrono>
 #include <cmath>
+#include <ctime>
+#include <tuple>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -181,6 +183,9 @@ MeshData flat_data(bool plane) {
   return d;
 }
 
+// The scene's shader, built in variants (see Shading): a software rasteriser runs both sides of
+// every branch, so what a batch does not need (a texture, fog, the shadow lookup or its fading
+// edge) is left out of its shader, not skipped at run time.
 const char* scene_vs = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
@@ -195,53 +200,68 @@ layout(location = 9) in vec3 i_n2;
 layout(location = 10) in vec4 i_color;
 layout(location = 11) in vec3 i_emission;
 uniform mat4 u_view_proj;
-uniform mat4 u_shadow_vp;
-uniform float u_shadow_texel;
-out vec3 v_world;
 out vec3 v_normal;
-out vec2 v_uv;
 flat out vec4 v_color;  // one per shape: no need to interpolate
 flat out vec3 v_emission;
+#ifdef FOG
+out vec3 v_world;
+#endif
+#ifdef TEXTURED
+out vec2 v_uv;
+#endif
+#if SHADOW
+uniform mat4 u_shadow_vp;
+uniform float u_shadow_texel;
 out vec3 v_shadow;
+#endif
 void main() {
   mat4 model = mat4(i_m0, i_m1, i_m2, i_m3);
   vec4 w = model * vec4(a_pos, 1.0);
-  v_world = w.xyz;
   v_normal = mat3(i_n0, i_n1, i_n2) * a_normal;
-  v_uv = a_uv;
   v_color = i_color;
   v_emission = i_emission;
+#ifdef FOG
+  v_world = w.xyz;
+#endif
+#ifdef TEXTURED
+  v_uv = a_uv;
+#endif
+#if SHADOW
   // Looked up a little off the surface, so that it does not shadow itself.
   float len = length(v_normal);
   vec3 n = len > 0.0 ? v_normal / len : vec3(0.0, 1.0, 0.0);
   vec4 s = u_shadow_vp * vec4(w.xyz + n * u_shadow_texel, 1.0);
   v_shadow = s.xyz / s.w;
+#endif
   gl_Position = u_view_proj * w;
 }
 )";
 
 const char* scene_fs = R"(
-in vec3 v_world;
 in vec3 v_normal;
-in vec2 v_uv;
 flat in vec4 v_color;
 flat in vec3 v_emission;
-in vec3 v_shadow;
-uniform sampler2D u_tex;
-uniform float u_use_tex;
 uniform vec3 u_light_dir;
 uniform vec3 u_light_color;
 uniform vec3 u_ambient;
 uniform vec3 u_sky;
+#ifdef FOG
+in vec3 v_world;
 uniform vec3 u_eye;
-uniform float u_fog_on;
 uniform vec3 u_fog_color;
 uniform float u_fog_density;
-uniform float u_shadow_on;
+#endif
+#ifdef TEXTURED
+in vec2 v_uv;
+uniform sampler2D u_tex;
+#endif
+#if SHADOW
+in vec3 v_shadow;
 uniform highp sampler2DShadow u_shadow_map;
+#endif
 out vec4 o_color;
 float sunlit() {
-  if (u_shadow_on < 0.5) return 1.0;
+#if SHADOW == 2
   vec3 p = v_shadow;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   // One filtered tap: the sampler compares the four nearest texels and blends them.
@@ -250,20 +270,28 @@ float sunlit() {
   vec2 e = min(p.xy, 1.0 - p.xy);
   float edge = clamp(min(e.x, e.y) * 20.0, 0.0, 1.0);
   return mix(1.0, s, edge);
+#elif SHADOW == 1
+  // Wholly inside the shadowed area, clear of its fading edge.
+  return texture(u_shadow_map, v_shadow);
+#else
+  return 1.0;
+#endif
 }
 void main() {
   vec4 base = v_color;
+#ifdef TEXTURED
   // Engine textures keep row 0 at the top; v = 0 is the bottom of the picture.
-  if (u_use_tex > 0.5) base *= texture(u_tex, vec2(v_uv.x, 1.0 - v_uv.y));
+  base *= texture(u_tex, vec2(v_uv.x, 1.0 - v_uv.y));
+#endif
   vec3 n = normalize(gl_FrontFacing ? v_normal : -v_normal);
   float facing = dot(n, -u_light_dir);
   float diffuse = facing > 0.0 ? facing * sunlit() : 0.0;
   vec3 ambient = u_ambient + u_sky * (0.25 + 0.2 * n.y);
   vec3 rgb = base.rgb * (ambient + u_light_color * diffuse) + v_emission;
-  if (u_fog_on > 0.5) {
-    float d = length(v_world - u_eye) * u_fog_density;
-    rgb = mix(u_fog_color, rgb, clamp(exp(-d * d), 0.0, 1.0));
-  }
+#ifdef FOG
+  float d = length(v_world - u_eye) * u_fog_density;
+  rgb = mix(u_fog_color, rgb, clamp(exp(-d * d), 0.0, 1.0));
+#endif
   o_color = vec4(rgb, base.a);
 }
 )";
@@ -369,13 +397,8 @@ engine::Color sky_color(const engine::RenderSettings& settings, const engine::Ca
 }
 
 SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
-  program_ = gl::build_program(scene_vs, scene_fs, "scene");
   shadow_program_ = gl::build_program(shadow_vs, shadow_fs, "shadow");
   sky_program_ = gl::build_program(sky_vs, sky_fs, "sky");
-  auto loc = [this](const char* n) { return gl::GetUniformLocation(program_, n); };
-  u_ = {loc("u_view_proj"), loc("u_tex"),       loc("u_use_tex"),     loc("u_light_dir"),     loc("u_light_color"),
-        loc("u_ambient"),   loc("u_sky"),       loc("u_eye"),         loc("u_fog_on"),        loc("u_fog_color"),
-        loc("u_fog_density"), loc("u_shadow_on"), loc("u_shadow_map"), loc("u_shadow_vp"),   loc("u_shadow_texel")};
   shu_ = {gl::GetUniformLocation(shadow_program_, "u_view_proj")};
   auto sloc = [this](const char* n) { return gl::GetUniformLocation(sky_program_, n); };
   su_ = {sloc("u_inv_view_proj"), sloc("u_zenith"), sloc("u_horizon"), sloc("u_ground"), sloc("u_sun_dir"),
@@ -397,7 +420,8 @@ SceneRenderer::~SceneRenderer() {
   release_shadow_map();
   gl::DeleteBuffers(1, &instance_vbo_);
   gl::DeleteVertexArrays(1, &empty_vao_);
-  gl::DeleteProgram(program_);
+  for (Program& p : programs_)
+    if (p.id) gl::DeleteProgram(p.id);
   gl::DeleteProgram(shadow_program_);
   gl::DeleteProgram(sky_program_);
 }
@@ -407,6 +431,19 @@ void SceneRenderer::set_shadow_size(int texels) {
   if (texels == shadow_size_) return;
   release_shadow_map();
   shadow_size_ = texels;
+}
+
+void SceneRenderer::mark(PassTime& into) {
+  if (!timing_) return;
+  gl::Finish();
+  const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  const double cpu = double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+  into.wall_ms += wall - mark_wall_;
+  into.cpu_ms += cpu - mark_cpu_;
+  mark_wall_ = wall;
+  mark_cpu_ = cpu;
 }
 
 void SceneRenderer::release_shadow_map() {
@@ -509,6 +546,7 @@ void SceneRenderer::batch_opaque(const glm::mat4& view_proj, bool shadow_pass, s
     const Item* item;
     const Mesh* mesh;
     float order;
+    int shadowing;
   };
   std::vector<Pick> kept;
   kept.reserve(items_.size());
@@ -529,11 +567,13 @@ void SceneRenderer::batch_opaque(const glm::mat4& view_proj, bool shadow_pass, s
     }
     // Nearest first, and of the flat ones the highest first (a road over the grass), so that
     // hidden pixels fail the depth test instead of being shaded twice.
-    kept.push_back({&it, mesh, flat ? -it.centre.y : distance});
+    kept.push_back({&it, mesh, flat ? -it.centre.y : distance, shadow_pass ? 0 : shadowing(it)});
   }
   // One batch per mesh, texture and sidedness; the ground's big flat shapes last, so that what
   // stands on them hides their pixels before they are shaded.
-  auto key = [](const Pick& p) { return std::make_tuple(p.mesh->count <= 6, p.mesh, p.item->texture, p.item->two_sided); };
+  auto key = [](const Pick& p) {
+    return std::make_tuple(p.mesh->count <= 6, p.mesh, p.item->texture, p.item->two_sided, p.shadowing);
+  };
   std::sort(kept.begin(), kept.end(), [&](const Pick& a, const Pick& b) {
     auto ka = key(a), kb = key(b);
     return ka != kb ? ka < kb : a.order < b.order;
@@ -541,7 +581,8 @@ void SceneRenderer::batch_opaque(const glm::mat4& view_proj, bool shadow_pass, s
   for (std::size_t i = 0; i < kept.size();) {
     std::size_t j = i;
     while (j < kept.size() && key(kept[j]) == key(kept[i])) staging_.push_back(kept[j++].item->data);
-    out.push_back({kept[i].mesh, kept[i].item->texture, kept[i].item->two_sided, int(staging_.size() - (j - i)), int(j - i)});
+    out.push_back({kept[i].mesh, kept[i].item->texture, kept[i].item->two_sided, int(staging_.size() - (j - i)), int(j - i),
+                   kept[i].shadowing});
     i = j;
   }
   if (!shadow_pass) stats_.drawn += int(kept.size());
@@ -560,11 +601,12 @@ void SceneRenderer::batch_transparent(const glm::mat4& view_proj, const glm::vec
   std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   for (const auto& [d, it] : kept) {
     transparent_order_.push_back(it->renderer);
+    const int shading = shadowing(*it);
     if (!out.empty() && out.back().mesh == it->mesh && out.back().texture == it->texture &&
-        out.back().two_sided == it->two_sided)
+        out.back().two_sided == it->two_sided && out.back().shadowing == shading)
       ++out.back().count;
     else
-      out.push_back({it->mesh, it->texture, it->two_sided, int(staging_.size()), 1});
+      out.push_back({it->mesh, it->texture, it->two_sided, int(staging_.size()), 1, shading});
     staging_.push_back(it->data);
   }
   stats_.drawn += int(kept.size());
@@ -579,6 +621,64 @@ void SceneRenderer::upload_instances() {
   gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(instance_capacity_ * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
   if (!staging_.empty())
     gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(staging_.size() * sizeof(Instance)), staging_.data());
+}
+
+void SceneRenderer::use_program(int shading) {
+  Program& p = programs_[std::size_t(shading)];
+  if (!p.id) {
+    std::string defines;
+    if (shading & textured) defines += "#define TEXTURED\n";
+    if (shading & fogged) defines += "#define FOG\n";
+    defines += "#define SHADOW " + std::to_string(shading & shadow_edge ? 2 : shading & shadow_inside ? 1 : 0) + "\n";
+    const std::string vs = defines + scene_vs, fs = defines + scene_fs;
+    p.id = gl::build_program(vs.c_str(), fs.c_str(), "scene");
+    auto loc = [&p](const char* n) { return gl::GetUniformLocation(p.id, n); };
+    p.u = {loc("u_view_proj"), loc("u_tex"),       loc("u_light_dir"),   loc("u_light_color"),
+           loc("u_ambient"),   loc("u_sky"),       loc("u_eye"),         loc("u_fog_color"),
+           loc("u_fog_density"), loc("u_shadow_map"), loc("u_shadow_vp"), loc("u_shadow_texel")};
+  }
+  gl::UseProgram(p.id);
+  current_shading_ = shading;
+  if (p.pass == pass_serial_) return;
+  p.pass = pass_serial_;
+  const PassUniforms& u = pass_;
+  gl::UniformMatrix4fv(p.u.view_proj, 1, GL_FALSE, glm::value_ptr(u.view_proj));
+  gl::UniformMatrix4fv(p.u.shadow_vp, 1, GL_FALSE, glm::value_ptr(u.shadow_vp));
+  gl::Uniform1f(p.u.shadow_texel, u.shadow_texel);
+  gl::Uniform3f(p.u.light_dir, u.light_dir.x, u.light_dir.y, u.light_dir.z);
+  gl::Uniform3f(p.u.light_color, u.light_color.x, u.light_color.y, u.light_color.z);
+  gl::Uniform3f(p.u.ambient, u.ambient.x, u.ambient.y, u.ambient.z);
+  gl::Uniform3f(p.u.sky, u.sky.x, u.sky.y, u.sky.z);
+  gl::Uniform3f(p.u.eye, u.eye.x, u.eye.y, u.eye.z);
+  gl::Uniform3f(p.u.fog_color, u.fog_color.x, u.fog_color.y, u.fog_color.z);
+  gl::Uniform1f(p.u.fog_density, u.fog_density);
+  gl::Uniform1i(p.u.tex, 0);
+  gl::Uniform1i(p.u.shadow_map, 1);
+}
+
+float SceneRenderer::lookup_offset() const { return 2 * shadow_half_extent / float(shadow_size_) * 1.5f; }
+
+glm::mat4 SceneRenderer::shadow_texture_vp(const Sun& sun) {
+  // Light-space positions in 0..1 for the shadow map's lookup.
+  const glm::mat4 to_texture = glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
+  return to_texture * sun.view_proj;
+}
+
+int SceneRenderer::shadowing(const Item& it) const {
+  if (!receive_shadow_) return 0;
+  // The sun's view is flat: the bounding sphere (grown by the lookup's offset off the surface)
+  // maps to a box of these half sizes in the map's 0..1 cube.
+  const glm::vec3 c = glm::vec3(receive_vp_ * glm::vec4(it.centre, 1));
+  const float r = it.radius + lookup_offset();
+  const glm::vec3 h = r * glm::vec3(glm::length(glm::vec3(receive_vp_[0][0], receive_vp_[1][0], receive_vp_[2][0])),
+                                    glm::length(glm::vec3(receive_vp_[0][1], receive_vp_[1][1], receive_vp_[2][1])),
+                                    glm::length(glm::vec3(receive_vp_[0][2], receive_vp_[1][2], receive_vp_[2][2])));
+  if (c.x + h.x <= 0 || c.x - h.x >= 1 || c.y + h.y <= 0 || c.y - h.y >= 1 || c.z - h.z >= 1) return 0;
+  // Clear of the fading band along the sides (a twentieth of the map) and of the far end.
+  constexpr float band = 0.05f;
+  if (c.x - h.x >= band && c.x + h.x <= 1 - band && c.y - h.y >= band && c.y + h.y <= 1 - band && c.z + h.z < 1)
+    return shadow_inside;
+  return shadow_edge;
 }
 
 void SceneRenderer::draw_batches(const std::vector<Batch>& batches, bool textured) {
@@ -596,11 +696,14 @@ void SceneRenderer::draw_batches(const std::vector<Batch>& batches, bool texture
     if (b.two_sided) gl::Disable(GL_CULL_FACE);
     else gl::Enable(GL_CULL_FACE);
     if (textured) {
-      gl::Uniform1f(u_.use_tex, b.texture ? 1.0f : 0.0f);
-      gl::BindTexture(GL_TEXTURE_2D, b.texture);
+      const int shading =
+          (pass_.shadowed ? b.shadowing : 0) | (b.texture ? SceneRenderer::textured : 0) | (pass_.fog ? fogged : 0);
+      if (shading != current_shading_) use_program(shading);
+      if (b.texture) gl::BindTexture(GL_TEXTURE_2D, b.texture);
     }
     gl::DrawElementsInstanced(GL_TRIANGLES, b.mesh->count, GL_UNSIGNED_INT, nullptr, b.count);
     ++stats_.draw_calls;
+    stats_.triangles += long(b.mesh->count / 3) * b.count;
   }
   gl::BindVertexArray(0);
 }
@@ -671,6 +774,7 @@ void SceneRenderer::draw_shadow_map(const Sun& sun) {
   gl::UseProgram(shadow_program_);
   gl::UniformMatrix4fv(shu_.view_proj, 1, GL_FALSE, glm::value_ptr(sun.view_proj));
   const int before = stats_.draw_calls;
+  const long triangles_before = stats_.triangles;
   // Closed shapes cast with their far sides: the lit sides then never shadow themselves, and half
   // the faces are skipped. Open ones cast with both.
   gl::FrontFace(GL_CW);
@@ -678,6 +782,7 @@ void SceneRenderer::draw_shadow_map(const Sun& sun) {
   draw_batches(shadow_batches_, false);
   gl::CullFace(GL_BACK);
   stats_.shadow_calls = stats_.draw_calls - before;
+  stats_.shadow_triangles = stats_.triangles - triangles_before;
   gl::Disable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -709,26 +814,20 @@ void SceneRenderer::draw_sky(const View& v, engine::Color sky, const Sun& sun) {
 void SceneRenderer::draw_items(const View& v, bool fog, const engine::RenderSettings& rs, engine::Color sky,
                                const Sun& sun) {
   const bool shadowed = sun.on && stats_.shadow;
-  gl::UseProgram(program_);
-  glm::mat4 vp = v.projection * v.view;
-  // Light-space positions in 0..1 for the shadow map's lookup.
-  glm::mat4 to_texture = glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
-  glm::mat4 shadow_vp = to_texture * sun.view_proj;
-  gl::UniformMatrix4fv(u_.view_proj, 1, GL_FALSE, glm::value_ptr(vp));
-  gl::UniformMatrix4fv(u_.shadow_vp, 1, GL_FALSE, glm::value_ptr(shadow_vp));
-  gl::Uniform1f(u_.shadow_texel, 2 * shadow_half_extent / float(shadow_size_) * 1.5f);
-  gl::Uniform1f(u_.shadow_on, shadowed ? 1.0f : 0.0f);
-  gl::Uniform3f(u_.light_dir, sun.dir.x, sun.dir.y, sun.dir.z);
-  glm::vec3 light = sun.on ? sun.color : glm::vec3(0);
-  gl::Uniform3f(u_.light_color, light.x, light.y, light.z);
-  gl::Uniform3f(u_.ambient, rs.ambient_light.r, rs.ambient_light.g, rs.ambient_light.b);
-  gl::Uniform3f(u_.sky, sky.r, sky.g, sky.b);
-  gl::Uniform3f(u_.eye, v.eye.x, v.eye.y, v.eye.z);
-  gl::Uniform1f(u_.fog_on, fog ? 1.0f : 0.0f);
-  gl::Uniform3f(u_.fog_color, rs.fog_color.r, rs.fog_color.g, rs.fog_color.b);
-  gl::Uniform1f(u_.fog_density, rs.fog_density);
-  gl::Uniform1i(u_.tex, 0);
-  gl::Uniform1i(u_.shadow_map, 1);
+  ++pass_serial_;
+  current_shading_ = -1;
+  pass_.view_proj = v.projection * v.view;
+  pass_.shadow_vp = shadow_texture_vp(sun);
+  pass_.shadow_texel = lookup_offset();
+  pass_.shadowed = shadowed;
+  pass_.light_dir = sun.dir;
+  pass_.light_color = sun.on ? sun.color : glm::vec3(0);
+  pass_.ambient = rgb(rs.ambient_light);
+  pass_.sky = rgb(sky);
+  pass_.eye = v.eye;
+  pass_.fog = fog;
+  pass_.fog_color = rgb(rs.fog_color);
+  pass_.fog_density = rs.fog_density;
   gl::ActiveTexture(GL_TEXTURE1);
   gl::BindTexture(GL_TEXTURE_2D, shadowed ? shadow_tex_ : 0);
   gl::ActiveTexture(GL_TEXTURE0);
@@ -746,6 +845,8 @@ void SceneRenderer::draw_items(const View& v, bool fog, const engine::RenderSett
 
 void SceneRenderer::draw(engine::World& world, int width, int height) {
   stats_ = {};
+  PassTime before;  // what came before the frame: not the renderer's
+  mark(before);
   GLint target = 0;
   gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
   gl::Viewport(0, 0, width, height);
@@ -766,10 +867,13 @@ void SceneRenderer::draw(engine::World& world, int width, int height) {
 
   staging_.clear();
   stats_.shadow = shadows_ && sun.on;
+  receive_shadow_ = stats_.shadow;
+  receive_vp_ = shadow_texture_vp(sun);
   if (stats_.shadow) batch_opaque(sun.view_proj, true, shadow_batches_);
   batch_opaque(vp, false, opaque_batches_);
   batch_transparent(vp, v.eye, transparent_batches_);
   upload_instances();
+  mark(stats_.times.prepare);
 
   if (stats_.shadow) {
     draw_shadow_map(sun);
@@ -777,10 +881,14 @@ void SceneRenderer::draw(engine::World& world, int width, int height) {
     gl::BindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
     gl::Viewport(0, 0, width, height);
   }
+  mark(stats_.times.shadow);
   draw_items(v, rs.fog, rs, sky, sun);
+  mark(stats_.times.opaque);
   draw_sky(v, sky, sun);
-  gl::UseProgram(program_);
+  mark(stats_.times.sky);
+  current_shading_ = -1;  // the sky's program is bound
   draw_transparent();
+  mark(stats_.times.transparent);
   gl::Disable(GL_CULL_FACE);
   gl::Disable(GL_DEPTH_TEST);
 }
@@ -798,6 +906,8 @@ void SceneRenderer::draw_transparent() {
 
 void SceneRenderer::draw_minimap(engine::World& world, const engine::Minimap& map, const engine::Rect& rect,
                                  float half_extent, int width, int height) {
+  PassTime before;
+  mark(before);
   // The map's object hangs above the player looking down, its up the player's heading.
   const engine::Object& o = map.object();
   const engine::Object* player = map.active_player().try_get();
@@ -821,6 +931,7 @@ void SceneRenderer::draw_minimap(engine::World& world, const engine::Minimap& ma
   const std::vector<const engine::Renderer*> main_order = transparent_order_;
   const glm::mat4 vp = v.projection * v.view;
   staging_.clear();
+  receive_shadow_ = false;
   batch_opaque(vp, false, opaque_batches_);
   batch_transparent(vp, v.eye, transparent_batches_);
   upload_instances();
@@ -839,8 +950,11 @@ void SceneRenderer::draw_minimap(engine::World& world, const engine::Minimap& ma
   gl::Viewport(0, 0, width, height);
   // The frame's figures stay the main view's, plus the minimap's calls.
   const int calls = stats_.draw_calls;
+  const long triangles = stats_.triangles;
   stats_ = main;
   stats_.draw_calls = calls;
+  stats_.triangles = triangles;
+  mark(stats_.times.minimap);
   transparent_order_ = main_order;
 }
 

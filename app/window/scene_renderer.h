@@ -5,6 +5,7 @@
 // whose "_Color" alpha is below 1 are blended after the opaque ones, farthest first, without
 // writing depth. Renderers of the same shape and texture are drawn as one instanced call, and only
 // those in the camera's (or the sun's) view. Also the minimap's top-down view.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -41,14 +42,31 @@ View camera_view(const engine::Camera& camera, float aspect);
 /// is); without a sky material, the camera's clear colour.
 engine::Color sky_color(const engine::RenderSettings& settings, const engine::Camera* camera);
 
+/// Where the frame's time went, pass by pass: wall and processor (every thread's) milliseconds,
+/// measured only while pass timing is on (each pass is then waited for, which costs some overlap).
+struct PassTime {
+  double wall_ms = 0, cpu_ms = 0;
+};
+struct PassTimes {
+  PassTime prepare;      ///< gathering, culling, batching and uploading the instances
+  PassTime shadow;       ///< the shadow map
+  PassTime opaque;       ///< the opaque shapes
+  PassTime sky;
+  PassTime transparent;  ///< the blended shapes
+  PassTime minimap;      ///< the minimap's view, all of it
+};
+
 /// Counts of the frame drawn last.
 struct RenderStats {
   int draw_calls = 0;      ///< every draw call: sky, shadow, opaque, transparent, minimap
   int shadow_calls = 0;    ///< of them, the shadow map's
+  long triangles = 0;      ///< triangles sent in all those calls
+  long shadow_triangles = 0;
   int renderers = 0;       ///< visible renderers in the world
   int drawn = 0;           ///< of them, inside the camera's view
   int transparent = 0;     ///< of the drawn, blended ones
   bool shadow = false;     ///< the shadow map was drawn
+  PassTimes times;         ///< with pass timing on
 };
 
 class SceneRenderer {
@@ -73,6 +91,8 @@ class SceneRenderer {
   int shadow_size() const { return shadow_size_; }
 
   const RenderStats& stats() const { return stats_; }
+  /// Waits for each pass to finish and times it into the stats (for the bench: it costs speed).
+  void set_pass_timing(bool on) { timing_ = on; }
   /// The order of the last frame's transparent renderers, as drawn (for tests).
   const std::vector<const engine::Renderer*>& transparent_order() const { return transparent_order_; }
 
@@ -95,11 +115,29 @@ class SceneRenderer {
     Instance data;
     const engine::Renderer* renderer;
   };
+  /// What a batch's shader does: the bits of a scene program variant.
+  enum Shading : int { textured = 1, fogged = 2, shadow_inside = 4, shadow_edge = 8 };
   struct Batch {
     const Mesh* mesh;
     GLuint texture;
     bool two_sided;
     int first, count;
+    int shadowing = 0;  ///< shadow_inside, shadow_edge or neither (no shadow falls on it)
+  };
+  /// The scene program's uniforms for the pass being drawn; each variant takes them when first used.
+  struct PassUniforms {
+    glm::mat4 view_proj{1}, shadow_vp{1};
+    float shadow_texel = 0, fog_density = 0;
+    glm::vec3 light_dir{0}, light_color{0}, ambient{0}, sky{0}, eye{0}, fog_color{0};
+    bool fog = false, shadowed = false;
+  };
+  struct Program {
+    GLuint id = 0;
+    struct {
+      GLint view_proj, tex, light_dir, light_color, ambient, sky, eye, fog_color, fog_density, shadow_map, shadow_vp,
+          shadow_texel;
+    } u{};
+    unsigned pass = 0;  ///< the pass whose uniforms it holds
   };
   struct Sun {
     bool on = false;
@@ -114,6 +152,13 @@ class SceneRenderer {
   void batch_transparent(const glm::mat4& view_proj, const glm::vec3& eye, std::vector<Batch>& out);
   void upload_instances();
   void draw_batches(const std::vector<Batch>& batches, bool textured);
+  /// Binds the scene program variant, built on first use, with this pass's uniforms.
+  void use_program(int shading);
+  /// Which part of the shadow code an item needs: none, the plain lookup, or with the fading edge.
+  int shadowing(const Item& it) const;
+  /// How far off a surface its shadow is looked up, in metres.
+  float lookup_offset() const;
+  static glm::mat4 shadow_texture_vp(const Sun& sun);
   void draw_transparent();
   Sun find_sun(const View& v);
   void draw_shadow_map(const Sun& sun);
@@ -121,9 +166,16 @@ class SceneRenderer {
   void draw_sky(const View& v, engine::Color sky, const Sun& sun);
   const Mesh& capsule(float ratio, bool far);
   void release_shadow_map();
+  /// With pass timing on, waits for the GL and adds the time since the last mark to `into`.
+  void mark(PassTime& into);
 
   TextureCache& textures_;
-  GLuint program_ = 0;
+  std::array<Program, 16> programs_{};
+  PassUniforms pass_;
+  unsigned pass_serial_ = 0;
+  int current_shading_ = -1;
+  bool receive_shadow_ = false;  ///< the batches being made are lit with the sun's shadow map
+  glm::mat4 receive_vp_{1};      ///< world to the shadow map's 0..1 cube
   GLuint shadow_program_ = 0;
   GLuint sky_program_ = 0;
   GLuint empty_vao_ = 0;
@@ -144,11 +196,9 @@ class SceneRenderer {
   float min_flat_radius_ = 0;  ///< in a flat view other than the sun's, smaller shapes are left out
   GLuint shadow_tex_ = 0, shadow_fbo_ = 0;
   RenderStats stats_;
+  bool timing_ = false;
+  double mark_wall_ = 0, mark_cpu_ = 0;
 
-  struct {
-    GLint view_proj, tex, use_tex, light_dir, light_color, ambient, sky, eye, fog_on, fog_color, fog_density,
-        shadow_on, shadow_map, shadow_vp, shadow_texel;
-  } u_{};
   struct {
     GLint view_proj;
   } shu_{};

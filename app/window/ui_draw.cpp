@@ -37,6 +37,24 @@ glm::vec2 ray_to_edge(glm::vec2 p, float angle) {
 
 }  // namespace
 
+std::vector<engine::Rect> shine_strips(const engine::Material* m, const engine::Rect& r) {
+  std::vector<engine::Rect> strips;
+  if (!m || !m->has_property("_Width") || !m->has_property("_TimeController")) return strips;
+  const float width = m->get_float("_Width"), centre = m->get_float("_TimeController");
+  if (!(width > 0) || !std::isfinite(centre) || r.width <= 0 || r.height <= 0) return strips;
+  // The band leans right as it rises; strips keep it inside the image without a clip change.
+  constexpr int rows = 32;
+  constexpr float lean = 0.25f;
+  for (int k = 0; k < rows; ++k) {
+    const float v = (float(k) + 0.5f) / rows;
+    const float mid = centre + lean * (v - 0.5f);
+    const float u0 = std::clamp(mid - width / 2, 0.0f, 1.0f), u1 = std::clamp(mid + width / 2, 0.0f, 1.0f);
+    if (u1 <= u0) continue;
+    strips.push_back({r.x + r.width * u0, r.y + r.height * float(k) / rows, r.width * (u1 - u0), r.height / rows});
+  }
+  return strips;
+}
+
 engine::Color button_tint(const engine::Button& b, bool hovered, bool pressed) {
   if (!b.interactable()) return {0.78f, 0.78f, 0.78f, 0.5f};
   if (pressed) return {0.78f, 0.78f, 0.78f, 1};
@@ -89,6 +107,8 @@ void UiPainter::draw_image(const engine::Image& image, engine::Rect r, engine::C
 
   if (image.type != engine::ImageType::filled) {
     batch_.quad(r, uv, color, tex, coverage);
+    for (const engine::Rect& strip : shine_strips(image.drawn_material().get(), r))
+      batch_.rect(strip, {1, 1, 1, 0.45f * color.a});
     return;
   }
   const float f = image.fill_amount();

@@ -27,6 +27,11 @@ struct PointerLook {
 /// not interactable.
 engine::Color button_tint(const engine::Button& b, bool hovered, bool pressed);
 
+/// The shine sweeping across an image whose material has "_Width" above 0: a slanted band, `_Width`
+/// of the image's width wide, centred at `_TimeController` (0 the left edge, 1 the right), as strips
+/// within `r`. None without the properties or outside the image.
+std::vector<engine::Rect> shine_strips(const engine::Material* material, const engine::Rect& r);
+
 class UiPainter {
  public:
   UiPainter(UiBatch& batch, Fonts& fonts, TextureCache& textures) : batch_(batch), fonts_(fonts), textures_(textures) {}

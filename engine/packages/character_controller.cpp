@@ -7,11 +7,15 @@
 #include "engine/object.h"
 #include "engine/packages/vehicle_manager.h"
 #include "engine/physics.h"
+#include "engine/ui_pointer.h"
 #include "engine/world.h"
 
 namespace engine {
 
-void ThirdPersonController::awake() { vehicle_manager().add_character(*this); }
+void ThirdPersonController::awake() {
+  vehicle_manager().add_character(*this);
+  pointers().add_joystick_user(*this);  // the on-screen stick shows while someone walks
+}
 
 void ThirdPersonController::on_disable() {
   speed_ = 0;

@@ -26,6 +26,20 @@ std::vector<Ref<MinimapItem>> Minimap::highlighted_items() const {
   return out;
 }
 
+std::vector<Ref<MinimapItem>> Minimap::shown_items() const {
+  std::vector<Ref<MinimapItem>> out;
+  for (const auto& r : items_)
+    if (const MinimapItem* item = r.try_get(); item && item->enabled() && item->object().active_in_hierarchy())
+      out.push_back(r);
+  return out;
+}
+
+Ref<MinimapItem> Minimap::current_target() const {
+  for (const auto& r : shown_items())
+    if (r->place) return r;
+  return {};
+}
+
 glm::vec2 Minimap::map_position(glm::vec3 p) const {
   const Object* player = player_.try_get();
   if (!player) return {p.x, p.z};

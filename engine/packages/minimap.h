@@ -13,11 +13,12 @@ namespace engine {
 
 class Object;
 
-/// Marks an object for the minimap.
+/// Marks an object for the minimap; a disabled item is left off it.
 class MinimapItem : public Behaviour<MinimapItem> {
  public:
   glm::vec4 color{1, 0.8f, 0, 1};
   float size = 1;
+  bool place = true;  ///< a place to go (a stop, a target), not someone to look for
 };
 
 class Minimap : public Behaviour<Minimap> {
@@ -33,6 +34,10 @@ class Minimap : public Behaviour<Minimap> {
   void clear_highlighted_items() { items_.clear(); }
   /// The live highlighted items, in the order they were added.
   std::vector<Ref<MinimapItem>> highlighted_items() const;
+  /// The items the map shows now: live, enabled and on an active object, in the order they were added.
+  std::vector<Ref<MinimapItem>> shown_items() const;
+  /// Where to go now: the first shown item that is a place; none when no place is shown.
+  Ref<MinimapItem> current_target() const;
 
   /// Where a world point lies on the map, in metres right of and ahead of the player.
   glm::vec2 map_position(glm::vec3 world_point) const;

@@ -4,6 +4,7 @@
 
 #include "engine/input.h"
 #include "engine/packages/vehicle_manager.h"
+#include "engine/ui.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -22,13 +23,13 @@ void AxisPad::register_operations(Operations<AxisPad>& ops) {
 
 void AxisPad::press() {
   pressed = true;
-  input().set_axis(axis, value);
+  input().hold_axis(this, axis, value);
 }
 
 void AxisPad::release() {
   if (!pressed) return;
   pressed = false;
-  input().set_axis(axis, 0);
+  input().release_axis(this);
 }
 
 // A pad hidden under the thumb (the flight ends, the canvas goes) lets its axis go.
@@ -37,6 +38,11 @@ void AxisPad::on_disable() { release(); }
 void SteeringWheel::hold(float v) {
   value = std::clamp(v, -1.0f, 1.0f);
   held = true;
+}
+
+void SteeringWheel::pointer_dragged(glm::vec2 p, glm::vec2) {
+  Rect r = screen_rect(object());
+  hold((p.x - r.center().x) / std::max(r.width * 0.5f, 1.0f));
 }
 
 void SteeringWheel::awake() { vehicle_manager().add_steering_wheel(*this); }

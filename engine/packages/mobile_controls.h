@@ -4,12 +4,13 @@
 #include <string>
 
 #include "engine/component.h"
+#include "engine/ui_pointer.h"
 
 namespace engine {
 
 enum class Pedal { gas, brake, left, right, handbrake };
 
-class PedalButton : public Behaviour<PedalButton> {
+class PedalButton : public Behaviour<PedalButton>, public PointerTarget {
  public:
   PedalButton() = default;
   explicit PedalButton(Pedal p) : pedal(p) {}
@@ -21,12 +22,18 @@ class PedalButton : public Behaviour<PedalButton> {
 
   void awake() override;
   static void register_operations(Operations<PedalButton>& ops);
+
+  // Held down while a pointer is on it; a thumb slides from one pedal to the next.
+  bool takes_pointer() const override { return true; }
+  void pointer_pressed(glm::vec2) override { press(); }
+  void pointer_released() override { release(); }
+  bool slides() const override { return true; }
 };
 
 /// A touch pad that holds a named input axis at `value` while pressed (the flight's lift, turn and
 /// forward pads, the craft's climb and dive). The press and the release write the axis, so the game
-/// reads it as it reads a key; a front end that also sums keys into the axis adds `held()`.
-class AxisPad : public Behaviour<AxisPad> {
+/// reads it as it reads a key; while held, the input adds it to the keys and sticks of that axis.
+class AxisPad : public Behaviour<AxisPad>, public PointerTarget {
  public:
   AxisPad() = default;
   AxisPad(std::string axis_name, float v) : axis(std::move(axis_name)), value(v) {}
@@ -41,10 +48,15 @@ class AxisPad : public Behaviour<AxisPad> {
 
   void on_disable() override;
   static void register_operations(Operations<AxisPad>& ops);
+
+  bool takes_pointer() const override { return true; }
+  void pointer_pressed(glm::vec2) override { press(); }
+  void pointer_released() override { release(); }
+  bool slides() const override { return true; }
 };
 
 /// -1 (full left) to 1; springs back to the middle when let go.
-class SteeringWheel : public Behaviour<SteeringWheel> {
+class SteeringWheel : public Behaviour<SteeringWheel>, public PointerTarget {
  public:
   float value = 0;
   bool held = false;
@@ -55,6 +67,12 @@ class SteeringWheel : public Behaviour<SteeringWheel> {
 
   void awake() override;
   void update() override;
+
+  /// Held where the pointer is across it: its left edge full left, its right edge full right.
+  bool takes_pointer() const override { return true; }
+  void pointer_pressed(glm::vec2 p) override { pointer_dragged(p, {0, 0}); }
+  void pointer_dragged(glm::vec2 p, glm::vec2 delta) override;
+  void pointer_released() override { let_go(); }
 };
 
 }  // namespace engine

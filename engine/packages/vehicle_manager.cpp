@@ -101,11 +101,6 @@ void VehicleManager::add_pedal_button(PedalButton& b) { add_live(pedals_, b); }
 void VehicleManager::add_steering_wheel(SteeringWheel& w) { add_live(wheels_, w); }
 void VehicleManager::add_character(ThirdPersonController& c) { add_live(characters_, c); }
 
-VehicleManager& vehicle_manager() {
-  World& w = World::current();
-  if (VehicleManager* m = w.module<VehicleManager>()) return *m;
-  physics_detail::add_modules(w);
-  return *w.module<VehicleManager>();
-}
+VehicleManager& vehicle_manager() { return World::current().module_or_add<VehicleManager>(); }
 
 }  // namespace engine

@@ -11,20 +11,15 @@ void HandleTyreGrip::start() {
   zVel = 0;
 }
 
-void HandleTyreGrip::update() {
-  tiresOnGround = 0;
-  airTime += engine::time().delta;
-}
-
 void HandleTyreGrip::fixed_update() {
   engine::Rigidbody& body = *get_component<engine::Rigidbody>();
+  const float dt = engine::time().fixed_delta;
   // On a car the tyres are its wheels that found the ground in the last step; touching down
   // starts the air time again, so only a real jump gets the heavier fall.
   if (engine::CarController* car = get_component<engine::CarController>().try_get()) {
     tiresOnGround = std::max(tiresOnGround, car->wheels_on_ground());
     if (tiresOnGround > 0) airTime = 0;
   }
-  const float dt = engine::time().fixed_delta;
   const glm::vec3 local = object().inverse_transform_direction(body.velocity());
   xVel = local.x;
   zVel = local.z;
@@ -34,4 +29,8 @@ void HandleTyreGrip::fixed_update() {
   } else if (airTime > 0.3f) {
     body.add_force(2 * body.mass() * engine::physics().gravity());
   }
+  // The counters move on with the physics step, not with frames: how many frames fall between
+  // two steps must not change the forces.
+  tiresOnGround = 0;
+  airTime += dt;
 }

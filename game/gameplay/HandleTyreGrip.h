@@ -6,13 +6,12 @@
 class HandleTyreGrip : public engine::Behaviour<HandleTyreGrip> {
  public:
   float airTime = 0;       // seconds since the tyres last touched (since creation if they never did)
-  int tiresOnGround = 0;   // cleared every frame
+  int tiresOnGround = 0;   // recounted every physics step
   float xVel = 0;          // sideways speed in the body's frame
   float tireGrip = 1000;
   float downforce = 55000;
   float zVel = 0;          // forward speed in the body's frame
 
   void start() override;
-  void update() override;
   void fixed_update() override;
 };

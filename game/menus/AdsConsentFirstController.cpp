@@ -1,6 +1,7 @@
 #include "game/menus/AdsConsentFirstController.h"
 
 #include "game/services/Ads_Manager.h"
+#include "game/services/GDPRS.h"
 #include "game/shared/keys.h"
 #include "sdk/services.h"
 
@@ -27,6 +28,12 @@ void AdsConsentFirstController::UserSplashScreen() {
 
 engine::Routine AdsConsentFirstController::WaitAndLoadMenu() {
   co_await engine::wait_seconds(5);
+  // A player still reading the consent form keeps the screen until the form is done with.
+  for (;;) {
+    GDPRS* form = engine::world().find_object_of_type<GDPRS>().try_get();
+    if (!form || !form->flow_running()) break;
+    co_await engine::next_frame();
+  }
   engine::world().load_scene(1);
 }
 

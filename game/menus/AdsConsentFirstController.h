@@ -1,6 +1,7 @@
 #pragma once
-// A first-scene controller that shows its splash at once and goes on to the main menu 5 s later;
-// its consent buttons only record the player's answer.
+// A first-scene controller that shows its splash at once and goes on to the main menu 5 s later,
+// or once the scene's consent form is done with; its consent buttons only record the player's
+// answer.
 #include "engine/engine.h"
 
 class AdsConsentFirstController : public engine::Behaviour<AdsConsentFirstController> {

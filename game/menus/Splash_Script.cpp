@@ -38,8 +38,8 @@ void Splash_Script::Splash() {
   engine::prefs().set_int(keys::Consent_Check, 1);
   // The answer goes to the ad networks now, not at the next focus change.
   if (Ads_Manager* ads = engine::world().find_object_of_type<Ads_Manager>().try_get()) {
-    ads->HoldFullScreenAds(false);
     if (sdk::services()) ads->ReportConsent();
+    ads->ReleaseFullScreenAds();  // after the answer, so the held ad is asked for with it
   }
   invoke("LoadNextScene", 5);
 }

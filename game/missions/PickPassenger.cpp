@@ -3,6 +3,7 @@
 #include "engine/audio.h"
 #include "engine/packages/car_controller.h"
 #include "engine/packages/chase_camera.h"
+#include "engine/packages/minimap.h"
 #include "engine/packages/vehicle_manager.h"
 #include "engine/physics.h"
 #include "game/gameplay/GameControl.h"
@@ -47,6 +48,8 @@ void PickPassenger::on_trigger_enter(engine::Collider& other) {
       start_routine(DropPassenger());
     }
     get_component<engine::BoxCollider>()->set_enabled(false);  // each stop serves once
+    // A stop that has served is no longer a place to go: it leaves the minimap.
+    if (auto item = get_component<engine::MinimapItem>(); !item.empty()) item->set_enabled(false);
   } else if (object().name() == "NextPick") {
     GameControl::manager->Next2();
   }
@@ -68,12 +71,18 @@ engine::Routine PickPassenger::ProceedNext() {
   Passenger->set_active(false);
   vehicle().rigidbody()->set_kinematic(false);
   driving_camera().orbit = true;
+  if (!PickedObjective.empty()) {
+    GameControl::manager->TypingDlgBar2->set_active(true);  // wakes the bar's typer, so TypingText::ins is set
+    TypingText::ins->ShowDlgBar(PickedObjective);
+  }
   stop_all_routines();
 }
 
 engine::Routine PickPassenger::DropPassenger() {
   view().change_to_top();
   Passenger->set_active(true);
+  // Delivered, the passenger is no one to look for on the map any more.
+  if (auto item = Passenger->get_component<engine::MinimapItem>(); !item.empty()) item->set_enabled(false);
   Anim->set_bool("getout", true);
   co_await engine::wait_seconds(1);
   Anim->set_bool("walk", true);

@@ -22,6 +22,7 @@ class PickPassenger : public engine::Behaviour<PickPassenger> {
   bool Businesman = false;  // show Position[1] before the objective is typed, too
   engine::Ref<engine::Object> obj;  // what last entered this stop
   std::string Objective;            // typed when the drop-off ends
+  std::string PickedObjective;      // typed once the passenger sits, so the bar moves on to the drop-off
 
   void on_trigger_enter(engine::Collider& other) override;
 

@@ -1,11 +1,22 @@
 #include "game/services/AdTimer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "engine/application.h"
 #include "game/services/Ads_Manager.h"
 #include "game/services/RemoteConfigurationSetting.h"
+
+namespace {
+// "1e-45", not the "0.000000" of std::to_string: the line must show what came.
+std::string seconds_text(float s) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", double(s));
+  return buf;
+}
+}  // namespace
 
 void AlternateInterstitial(Ads_Manager& manager, const RemoteConfigurationSetting& remote, int& counter) {
   if (counter == 0) {
@@ -36,11 +47,19 @@ void AdTimer::start() {
     return;
   }
   adTime = switches->ingameadTime;  // a later fetch does not change a running timer
-  // An interval of 0 or less would reopen the panel in the frame after CLOSE: the break is off.
-  if (!(adTime > 0)) {
-    engine::log_warning("AdTimer: the in-game ad interval is " + std::to_string(adTime) +
+  // An interval of 0 or less, or not finite, would reopen the panel in the frame after CLOSE (or
+  // never count): the break is off.
+  if (!(adTime > 0) || !std::isfinite(adTime)) {
+    engine::log_warning("AdTimer: the in-game ad interval is " + seconds_text(adTime) +
                         " seconds, the in-game ad break is off");
+    adTime = 0;
     return;
+  }
+  // A tiny positive interval is the same trap one frame later: no break comes sooner than this.
+  if (adTime < kShortestInterval) {
+    engine::log_warning("AdTimer: the in-game ad interval of " + seconds_text(adTime) +
+                        " seconds is raised to " + std::to_string(int(kShortestInterval)) + " seconds");
+    adTime = kShortestInterval;
   }
   counting_ = true;
 }

@@ -22,6 +22,8 @@ class AdTimer : public engine::Behaviour<AdTimer> {
   float adTime = 0;  // read once at the first frame
   int counter = 0;
 
+  static constexpr float kShortestInterval = 10.0f;  // seconds
+
   void start() override;
   void update() override;
 

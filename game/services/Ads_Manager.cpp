@@ -159,6 +159,14 @@ bool Ads_Manager::FullScreenHeld() const {
   return fullScreenHeld;
 }
 
+void Ads_Manager::ReleaseFullScreenAds() {
+  const HeldFirstOpen held = heldFirstOpen;
+  HoldFullScreenAds(false);
+  if (held.mediation) ShowAppOpen();
+  if (held.slot1) ShowAdmobAppOpen(1);
+  if (held.slot2) ShowAdmobAppOpen(2);
+}
+
 void Ads_Manager::ReportConsent() { Services().mediation().set_has_user_consent(RecordedConsent()); }
 
 void Ads_Manager::InitializeMaxlovin() {
@@ -607,6 +615,7 @@ void Ads_Manager::OnAppOpenLoadedEvent(const std::string&, const sdk::AdInfo&) {
   if (!firstOpen) return;
   firstOpen = false;
   engine::log_info("FirstOpen AppOpen Ad");
+  if (fullScreenHeld) heldFirstOpen.mediation = true;
   ShowAppOpen();
 }
 
@@ -927,6 +936,7 @@ void Ads_Manager::OnAdmobAppOpenLoaded(int slot, std::shared_ptr<sdk::AppOpenAd>
   if (s.first) {
     s.first = false;
     engine::log_info("FirstOpen AppOpen Ad");
+    if (fullScreenHeld) (slot == 2 ? heldFirstOpen.slot2 : heldFirstOpen.slot1) = true;
     ShowAdmobAppOpen(slot);
   }
 }

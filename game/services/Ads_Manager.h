@@ -123,9 +123,19 @@ class Ads_Manager : public engine::Behaviour<Ads_Manager> {
   /// player answers; the manager calls it at its first frame and whenever focus comes back.
   void ReportConsent();
   /// While the first-launch consent panel waits for the player's answer, no full-screen ad shows.
-  void HoldFullScreenAds(bool hold) { fullScreenHeld = hold; }
+  /// Ending the hold this way drops the first app-open ads it kept back.
+  void HoldFullScreenAds(bool hold) {
+    fullScreenHeld = hold;
+    heldFirstOpen = {};
+  }
+  /// The player answered: the hold ends and the first app-open ads it kept back show now, once, as
+  /// their first loads would have shown them.
+  void ReleaseFullScreenAds();
   bool FullScreenHeld() const;
   bool fullScreenHeld = false;
+  struct HeldFirstOpen {
+    bool mediation = false, slot1 = false, slot2 = false;
+  } heldFirstOpen;
   /// The consent the player recorded: the consent controller's answer ("ConsentAd") when there is
   /// one, else the consent form's status, else the first-launch panel ("Consent_Check"). Never
   /// true when nothing was given.

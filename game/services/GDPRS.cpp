@@ -34,12 +34,14 @@ void GDPRS::start() {
   sdk::RequestParameters parameters;
   parameters.tag_for_under_age_of_consent = false;
   sdk::Consent& consent = ConsentSdk();
+  running_ = true;  // only once there is a consent service to answer
   parameters.debug_settings.geography = sdk::DebugGeography::eea;
   parameters.debug_settings.test_device_hashed_ids = {sdk::services()->settings().consent.test_device_id};
   consent.request_info_update(parameters, Guarded("OnConsentInfoUpdated", &GDPRS::OnConsentInfoUpdated));
 }
 
 void GDPRS::OnConsentInfoUpdated(std::optional<sdk::FormError> error) {
+  running_ = false;
   if (error) {
     engine::log_error(sdk::to_string(*error));
     return;
@@ -47,15 +49,21 @@ void GDPRS::OnConsentInfoUpdated(std::optional<sdk::FormError> error) {
   if (ConsentSdk().is_form_available()) LoadConsentForm();
 }
 
-void GDPRS::LoadConsentForm() { ConsentSdk().load_form(Guarded("OnLoadConsentForm", &GDPRS::OnLoadConsentForm)); }
+void GDPRS::LoadConsentForm() {
+  sdk::Consent& consent = ConsentSdk();
+  running_ = true;
+  consent.load_form(Guarded("OnLoadConsentForm", &GDPRS::OnLoadConsentForm));
+}
 
 void GDPRS::OnLoadConsentForm(std::shared_ptr<sdk::ConsentForm> form, std::optional<sdk::FormError> error) {
+  running_ = false;
   if (error) {
     engine::log_error(sdk::to_string(*error));
     return;
   }
   _consentForm = std::move(form);
   if (ConsentSdk().status() == sdk::ConsentStatus::required) {
+    running_ = true;
     _consentForm->show(Guarded("OnShowForm", &GDPRS::OnShowForm));
   } else {
     ReportConsent();  // the flow ends: what the player left behind is what the networks hear
@@ -63,6 +71,7 @@ void GDPRS::OnLoadConsentForm(std::shared_ptr<sdk::ConsentForm> form, std::optio
 }
 
 void GDPRS::OnShowForm(std::optional<sdk::FormError> error) {
+  running_ = false;
   if (error) {
     engine::log_error(sdk::to_string(*error));
     return;

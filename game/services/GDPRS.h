@@ -12,6 +12,8 @@ class GDPRS : public engine::Behaviour<GDPRS> {
   std::shared_ptr<sdk::ConsentForm> _consentForm;  // the form last loaded
 
   void start() override;
+  /// From the first frame until the flow ends (no form, consent no longer required, or an error).
+  bool flow_running() const { return running_; }
 
   void OnConsentInfoUpdated(std::optional<sdk::FormError> error);
   void LoadConsentForm();
@@ -21,6 +23,7 @@ class GDPRS : public engine::Behaviour<GDPRS> {
   static void register_operations(engine::Operations<GDPRS>& ops);
 
  private:
+  bool running_ = false;
   /// Wraps a handler so it runs inside the guard, and only while this component lives.
   template <class... A>
   auto Guarded(const char* name, void (GDPRS::*handler)(A...));

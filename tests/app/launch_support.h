@@ -43,8 +43,9 @@ inline Outcome play(const std::vector<std::string>& args, const LaunchEnv& env =
     ::unsetenv("WAYLAND_DISPLAY");
     for (const auto& [name, value] : env.variables) ::setenv(name.c_str(), value.c_str(), 1);
     if (env.file_size_limit > 0) {
-      // A full disk, as the store sees it: writes past the limit fail (EFBIG) instead of killing.
-      ::signal(SIGXFSZ, SIG_IGN);
+      // A full disk, as the store sees it: writes past the limit fail (EFBIG). The signal the
+      // kernel sends with that is left at its default, which kills: the game must ignore it itself.
+      ::signal(SIGXFSZ, SIG_DFL);
       rlimit limit{rlim_t(env.file_size_limit), rlim_t(env.file_size_limit)};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
@@ -70,6 +71,25 @@ inline Outcome play(const std::vector<std::string>& args, const LaunchEnv& env =
   ::waitpid(pid, &status, 0);
   out.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return out;
+}
+
+/// Starts the game in the background, its output into `output_path`; returns its process id.
+inline pid_t start(const std::vector<std::string>& args, const std::string& output_path) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int out = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(out, 1);
+    ::dup2(out, 2);
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::alarm(120);
+    std::vector<char*> argv{const_cast<char*>(game_binary().c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(game_binary().c_str(), argv.data());
+    ::_exit(127);
+  }
+  return pid;
 }
 
 }  // namespace app_test

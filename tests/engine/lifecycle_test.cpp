@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "tests/engine/recorder.h"
 #include "tests/support/fixtures.h"
 
@@ -276,5 +279,51 @@ TEST(Handles, DeadAndEmptyReferencesTestAbsentAndThrowOnUse) {
   std::vector<engine::Ref<Object>> list{engine::Ref<Object>(fresh)};
   EXPECT_THROW(engine::at(list, 1), engine::MissingReference);
 }
+
+// A destroy callback that searches the world, as a script looking for a manager does.
+class Searcher : public engine::Behaviour<Searcher> {
+ public:
+  explicit Searcher(Journal& seen) : seen_(&seen) {}
+  void on_destroy() override {
+    world().for_each_object([&](Object& o) { seen_->push_back(o.name()); });
+  }
+
+ private:
+  Journal* seen_;
+};
+
+struct TeardownCase {
+  const char* name;
+  std::function<void(World&)> end;  ///< ends the scene, or the world (it is reset afterwards)
+};
+
+class DestroySearch : public ::testing::TestWithParam<TeardownCase> {};
+
+// Roots freed earlier in the same teardown are gone from the search, never walked over.
+TEST_P(DestroySearch, NeverMeetsARootAlreadyFreed) {
+  Journal seen;
+  auto w = std::make_unique<World>();
+  w->add_scene("S", [](World& world) {
+    world.create_object("Child", &world.create_object("Early"));
+  });
+  w->add_scene("Empty", [](World&) {});
+  w->load_scene_now(0);
+  auto& kept = w->create_object("Kept");
+  w->keep_across_scenes(kept);
+  w->create_object("Late").add_component<Searcher>(seen);
+  w->step_frame();
+  GetParam().end(*w);
+  w.reset();
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "Early"), 0) << testing::PrintToString(seen);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "Child"), 0);
+  EXPECT_EQ(seen.front(), "Kept");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, DestroySearch,
+    ::testing::Values(TeardownCase{"the_world_goes", [](World&) {}},
+                      TeardownCase{"the_scene_goes", [](World& w) { w.load_scene_now(1); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -73,6 +73,23 @@ INSTANTIATE_TEST_SUITE_P(
         ScenarioCase{"a_bad_step_amid_good_ones", "frames 3\nwait nan\nframes 2\n", 1, "line 2: wait", 5}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Line ends and word counts: a failing check must fail whatever the file's line ends, and words a
+// step does not take are never skipped.
+INSTANTIATE_TEST_SUITE_P(
+    LinesAndWords, ScenarioFile,
+    testing::Values(
+        ScenarioCase{"cr_line_ends", "key a 1\rexpect key a 2\r", 1, "line 2: expectation failed: key a is 1, expected 2"},
+        ScenarioCase{"crlf_line_ends", "key a 1\r\nexpect key a 2\r\n", 1,
+                     "line 2: expectation failed: key a is 1, expected 2"},
+        ScenarioCase{"mixed_line_ends", "frames 1\rframes 1\nframes 1\r\nexpect key a 2", 1, "line 4: expectation failed", 3},
+        ScenarioCase{"two_steps_on_one_line", "key a 1 expect key a 2\n", 1,
+                     "line 1: key: takes 2 words here, not 6; \"expect key a 2\" is left over"},
+        ScenarioCase{"a_word_too_many_after_a_check", "key a 1\nexpect key a 1 yes\n", 1,
+                     "line 2: expect: takes 3 words here, not 4; \"yes\" is left over"},
+        ScenarioCase{"a_wait_with_two_numbers", "wait 0.5 0.5\n", 1, "takes 1 word here, not 2", 30},
+        ScenarioCase{"checks_nothing_runs_and_warns", "frames 2\n", 0, "nothing was checked", 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ScenarioFile, AGoodFileRunsItsWaitsInFrameSteps) {
   test_support::TempDir dir;
   std::ofstream(dir.file("ok.scenario")) << "wait 0.5\nkey Coins 7\nexpect key Coins 7\n";

@@ -123,10 +123,9 @@ struct UiFixture : ::testing::Test {
     return b;
   }
   void tap(glm::vec2 p) {
-    engine::input().set_pointer_position(p);
-    engine::input().set_pointer(0, true);
+    engine::pointers().down(1, p);
     t.world.step_frame();
-    engine::input().set_pointer(0, false);
+    engine::pointers().up(1, p);
     t.world.step_frame();
   }
 };
@@ -185,11 +184,9 @@ TEST_F(UiFixture, APointerTapClicksTheTopmostButtonOnly) {
 
   // Pressed on one place and released elsewhere is no click.
   j.clear();
-  engine::input().set_pointer_position({150, 150});
-  engine::input().set_pointer(0, true);
+  engine::pointers().down(1, {150, 150});
   t.world.step_frame();
-  engine::input().set_pointer_position({900, 900});
-  engine::input().set_pointer(0, false);
+  engine::pointers().up(1, {900, 900});
   t.world.step_frame();
   EXPECT_TRUE(j.empty());
 }

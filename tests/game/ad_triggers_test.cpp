@@ -312,12 +312,13 @@ struct IntervalCase {
   const char* name;
   const char* remote;     ///< the fetched document
   bool break_on;          ///< the panel opens within a minute
+  float interval;         ///< the timer's interval, 0 when off
   const char* says;       ///< one log line holds this
 };
 
 class AdBreakInterval : public ::testing::TestWithParam<IntervalCase> {};
 
-TEST_P(AdBreakInterval, ZeroOrLessTurnsTheBreakOffWithOneLine) {
+TEST_P(AdBreakInterval, OffOrAtLeastTenSecondsWithOneLine) {
   const IntervalCase& c = GetParam();
   Options o;
   o.remote = c.remote;
@@ -336,23 +337,37 @@ TEST_P(AdBreakInterval, ZeroOrLessTurnsTheBreakOffWithOneLine) {
   }
   EXPECT_EQ(opened, c.break_on);
   EXPECT_EQ(log.count(c.says), 1);
+  EXPECT_FLOAT_EQ(timer.adTime, c.interval);
+  if (!opened) return;
+  // Closed, the panel stays shut for the whole interval, never back in the next frame.
+  timer.CloseInapp();
+  rig.run(c.interval - 0.5);
+  EXPECT_FALSE(panel.active_self());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     RemoteDocuments, AdBreakInterval,
     ::testing::Values(
-        IntervalCase{"zero", R"({"appopenad": false, "ingameadTime": 0})", false, "the in-game ad break is off"},
-        IntervalCase{"negative", R"({"appopenad": false, "ingameadTime": -5})", false, "the in-game ad break is off"},
-        IntervalCase{"negative_as_text", R"({"appopenad": false, "ingameadTime": "-1"})", false,
+        IntervalCase{"zero", R"({"appopenad": false, "ingameadTime": 0})", false, 0, "the in-game ad break is off"},
+        IntervalCase{"negative", R"({"appopenad": false, "ingameadTime": -5})", false, 0, "the in-game ad break is off"},
+        IntervalCase{"negative_as_text", R"({"appopenad": false, "ingameadTime": "-1"})", false, 0,
                      "the in-game ad break is off"},
         // A value of the wrong type or beyond a float is logged and the default interval of 50 s stands.
-        IntervalCase{"a_word", R"({"appopenad": false, "ingameadTime": "soon"})", true,
+        IntervalCase{"a_word", R"({"appopenad": false, "ingameadTime": "soon"})", true, 50,
                      "\"ingameadTime\" holds \"soon\", not a finite number; using the default 50"},
-        IntervalCase{"beyond_a_float", R"({"appopenad": false, "ingameadTime": 1e39})", true,
+        IntervalCase{"beyond_a_float", R"({"appopenad": false, "ingameadTime": 1e39})", true, 50,
                      "\"ingameadTime\" holds 1e+39, not a finite number; using the default 50"},
-        IntervalCase{"nan_as_text", R"({"appopenad": false, "ingameadTime": "nan"})", true,
+        IntervalCase{"nan_as_text", R"({"appopenad": false, "ingameadTime": "nan"})", true, 50,
                      "\"ingameadTime\" holds \"nan\", not a finite number"},
-        IntervalCase{"a_short_interval", R"({"appopenad": false, "ingameadTime": 3})", true, "Using remote configuration"}),
+        // Short positive intervals are raised: a panel every frame or two would trap the player.
+        IntervalCase{"a_short_interval", R"({"appopenad": false, "ingameadTime": 3})", true, 10,
+                     "the in-game ad interval of 3 seconds is raised to 10 seconds"},
+        IntervalCase{"a_ten_thousandth", R"({"appopenad": false, "ingameadTime": 0.0001})", true, 10,
+                     "the in-game ad interval of 0.0001 seconds is raised to 10 seconds"},
+        IntervalCase{"the_smallest_float", R"({"appopenad": false, "ingameadTime": "1e-45"})", true, 10,
+                     "the in-game ad interval of 1.4013e-45 seconds is raised to 10 seconds"},
+        IntervalCase{"ten_stands", R"({"appopenad": false, "ingameadTime": 10})", true, 10,
+                     "Using remote configuration"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

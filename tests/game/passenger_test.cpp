@@ -443,3 +443,58 @@ TEST_F(City, TheTaxiPicksUpTheBusinessmanAtTheRealStop) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the player is told and shown follows the fare: once the businessman sits, the bar no
+// longer asks to pick him up, the spent stop leaves the minimap and the drop-off is the target
+// there; once he is delivered, the next fare is.
+TEST_F(City, TheObjectiveAndTheMinimapFollowTheFareStageByStage) {
+  open();
+  approach(0);
+  press("GameControl.GetInVehicle");
+  world.run_seconds(3.1);
+  auto& map = *gc().Map->get_component<engine::Minimap>();
+  engine::Text& bar = *gc().TypingDlgBar2->find_child("Text")->get_component<engine::Text>();
+  auto target = [&]() -> std::string {
+    auto t = map.current_target();
+    return t.alive() ? t->object().name() : "nothing";
+  };
+  auto shown = [&](const char* name) {
+    for (auto& item : map.shown_items())
+      if (item->object().name() == name) return true;
+    return false;
+  };
+  world.run_seconds(4);
+  EXPECT_NE(bar.text().find("Pick him up"), std::string::npos) << bar.text();
+  EXPECT_EQ(target(), "PickUpStop");
+  EXPECT_TRUE(shown("Businessman"));
+
+  Object& taxi = engine::vehicle_manager().active_player_vehicle()->object();
+  taxi.set_position(find("PickUpStop").position());
+  world.run_seconds(5.2 + 4);  // the pick-up, then the typing
+  EXPECT_EQ(bar.text().find("Pick him up"), std::string::npos) << bar.text();
+  EXPECT_NE(bar.text().find("drop-off"), std::string::npos) << bar.text();
+  EXPECT_FALSE(shown("PickUpStop")) << "the spent stop is still on the map";
+  EXPECT_EQ(target(), "DropStop");
+
+  taxi.set_position(find("DropStop").position());
+  world.run_seconds(5.6);
+  EXPECT_FALSE(shown("DropStop"));
+  EXPECT_FALSE(shown("Businessman")) << "the delivered passenger is still on the map";
+  EXPECT_EQ(target(), "NextPick");
+}
+
+// The first visit's objective sends the player to the taxi "at the kerb just ahead": it stands
+// on the character's side of the main street, a few steps away.
+TEST_F(City, TheFirstObjectiveMatchesWhereTheTaxiStands) {
+  open({{"SetPref", 0}});
+  EXPECT_NE(gc().Objective.find("kerb just ahead"), std::string::npos);
+  const glm::vec3 me = gc().PlayerAnim->object().position();
+  const glm::vec3 taxi = pool().PooledObjects.at(0)->position();
+  EXPECT_GT(me.x * taxi.x, 0.0f) << "the taxi is across the main street";
+  EXPECT_LT(glm::distance(me, taxi), 20.0f);
+  EXPECT_GT(taxi.z, me.z) << "the taxi is behind the character";
+}
+
+}  // namespace

@@ -170,7 +170,7 @@ TEST_P(Grip, GripAndDownforceWhileDownExtraGravityOnlyPastAirTimeOfPointThree) {
   rb.set_velocity(v0);
   grip->airTime = c.air_time;
   grip->tiresOnGround = c.tyres;
-  world.step_frame(0.02f);  // one physics step, then the frame's counters
+  world.step_frame(0.02f);  // one physics step, and the counters move on with it
   const glm::vec3 dv = rb.velocity() - v0;
   const glm::vec3 want = c.change(o->right(), o->up());
   EXPECT_NEAR(dv.x, want.x, 1e-3f);

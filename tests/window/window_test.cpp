@@ -9,6 +9,7 @@
 #include "engine/capture.h"
 #include "engine/input.h"
 #include "app/window/overlay.h"
+#include "content/key_actions.h"
 #include "engine/packages/mobile_controls.h"
 #include "sdk/services.h"
 #include "tests/support/fixtures.h"
@@ -337,6 +338,7 @@ TEST(Window, KeysFeedTheAxesAndATapStillShowsBothEdges) {
   engine::Object& canvas = w.canvas();
   engine::Image& pause = w.panel(canvas, "PauseButton", {1, 1}, {-30, -30}, {40, 40}, Color::white());
   pause.object().add_component<engine::Button>().add_listener("GameControl.Pause", [&] { ++paused; });
+  content::bind_key_actions(w.world);
   engine::Input& in = engine::input();
 
   w.key(SDL_SCANCODE_RIGHT, true);
@@ -433,6 +435,42 @@ TEST(Window, ATestAdCoversTheGameAndClosesFromItsButton) {
   EXPECT_FALSE(*watched);
   EXPECT_EQ(game_clicks, 0);
   EXPECT_TRUE(near(w.pixel(middle.x, middle.y), {0, 0, 0}, 4)) << show(w.pixel(middle.x, middle.y));
+}
+
+// Escape is the back button: over a test ad it closes the ad and pauses nothing; then it pauses.
+TEST(Window, EscapeClosesATestAdBeforeItPauses) {
+  test_support::TempDir dir;
+  WindowWorld w;
+  sdk::Services services(sdk::Settings{}, dir.path(), [&] { return w.world.time().now; },
+                         [&] { return w.world.time().realtime; });
+  w.world.add_module<sdk::ServicesModule>(services);
+  OPEN_WINDOW_OR_SKIP(w);
+  content::bind_key_actions(w.world);
+  int paused = 0;
+  engine::Object& canvas = w.canvas();
+  engine::Image& pause = w.panel(canvas, "PauseButton", {1, 1}, {-30, -30}, {40, 40}, Color::white());
+  pause.object().add_component<engine::Button>().add_listener("GameControl.Pause", [&] { ++paused; });
+  sdk::Presentation p;
+  p.kind = sdk::FullScreen::interstitial;
+  p.network = "mediation";
+  p.unit = "interstitial-unit";
+  p.seconds = 30;
+  std::optional<bool> closed;
+  p.on_close = [&](bool full) { closed = full; };
+  ASSERT_TRUE(services.presenter().present(std::move(p)));
+  w.frames(2);
+
+  w.key(SDL_SCANCODE_ESCAPE, true);
+  w.key(SDL_SCANCODE_ESCAPE, false);
+  w.frames(3);
+  EXPECT_FALSE(services.presenter().showing());
+  EXPECT_TRUE(closed.has_value());
+  EXPECT_EQ(paused, 0) << "the key that closed the ad paused nothing";
+
+  w.key(SDL_SCANCODE_ESCAPE, true);
+  w.key(SDL_SCANCODE_ESCAPE, false);
+  w.frames(2);
+  EXPECT_EQ(paused, 1);
 }
 
 }  // namespace
