@@ -248,16 +248,25 @@ test("driving by touch: one finger on Gas drives the taxi on while a second on R
     await shot(page, "city.png");
     const hand = await fingers(page);
     const before = await driven(page);
+    const distance = (a, b) => Math.hypot(a.x - b.x, a.z - b.z);
+    const turn = (a, b) => Math.abs((((b.heading - a.heading) % 360) + 540) % 360 - 180);
+    // Held as long as it takes on a busy machine: the game's clock runs with the frames it gets.
     await hand.press(1, gas.cx, gas.cy);
-    await page.waitForTimeout(1500);
-    const straight = await driven(page);
+    const straight = await waitFor(page, "Gas alone to move the taxi 3 m", async () => {
+      const now = await driven(page);
+      return distance(before, now) > 3 ? now : null;
+    }, 30);
+    assert.ok(turn(before, straight) < 10, `Gas alone keeps the heading (${turn(before, straight).toFixed(1)} degrees)`);
     const right = await element(page, "Right");
     assert.ok(right, "the Right pad shows while driving");
     await hand.press(2, right.cx, right.cy);
-    await page.waitForTimeout(2000);
-    const turned = await driven(page);
+    const turned = await waitFor(page, "Right with Gas held to turn the taxi 20 degrees", async () => {
+      const now = await driven(page);
+      return turn(straight, now) > 20 ? now : null;
+    }, 30);
     await hand.release(2);
     await hand.release(1);
+    assert.ok(distance(straight, turned) > 2, `the taxi kept going while it turned (${distance(straight, turned).toFixed(2)} m)`);
     await shot(page, "city-driving.png");
     // SHOT's picture is offered as a download.
     const [download] = await Promise.all([page.waitForEvent("download", { timeout: 15000 }), tap(page, "ScreenshotButton")]);
@@ -265,12 +274,6 @@ test("driving by touch: one finger on Gas drives the taxi on while a second on R
     const picture = fs.readFileSync(await download.path());
     assert.equal(picture.subarray(1, 4).toString(), "PNG");
     assert.ok(picture.length > 10000, "the picture holds the city, not a flat frame");
-    const moved = Math.hypot(straight.x - before.x, straight.z - before.z);
-    assert.ok(moved > 1, `Gas alone moves the taxi (${moved.toFixed(2)} m)`);
-    const turn = Math.abs((((turned.heading - straight.heading) % 360) + 540) % 360 - 180);
-    assert.ok(turn > 10, `Right with Gas held turns it (${turn.toFixed(1)} degrees)`);
-    const still = Math.hypot(turned.x - straight.x, turned.z - straight.z);
-    assert.ok(still > 1, `the taxi kept going while it turned (${still.toFixed(2)} m)`);
     assert.deepEqual(lines.filter((l) => l.startsWith("page error")), []);
   } finally {
     await ctx.close();
