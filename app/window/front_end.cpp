@@ -311,12 +311,18 @@ bool FrontEnd::frame(std::optional<float> dt) {
     }
     if (e.type == SDL_WINDOWEVENT) {
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) m.closed = true;
-      // Minimising is the desktop's way of sending the game to the background.
-      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+      // Minimising is the desktop's way of sending the game to the background; a page's is a hidden
+      // tab (the phone's home button, another app).
+#ifdef __EMSCRIPTEN__
+      constexpr bool page = true;
+#else
+      constexpr bool page = false;
+#endif
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || (page && e.window.event == SDL_WINDOWEVENT_HIDDEN)) {
         m.world.set_paused(true);
         engine::app().set_focus(false);
       }
-      if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+      if (e.window.event == SDL_WINDOWEVENT_RESTORED || (page && e.window.event == SDL_WINDOWEVENT_SHOWN)) {
         engine::app().set_focus(true);
         m.world.set_paused(false);
       }
