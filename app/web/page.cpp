@@ -24,6 +24,7 @@
 #include "engine/input.h"
 #include "engine/text_file.h"
 #include "engine/ui.h"
+#include "engine/ui_pointer.h"
 #include "game/gameplay/DriveVehicle.h"
 #include "game/gameplay/GameControl.h"
 #include "game/gameplay/ObjectsPool.h"
@@ -276,6 +277,38 @@ EMSCRIPTEN_KEEPALIVE const char* citydrive_element(const char* name) {
 }
 
 EMSCRIPTEN_KEEPALIVE int citydrive_approach(int n) { return app::web::approach(n) ? 1 : 0; }
+
+/// "x y radius" of the walker's joystick in CSS pixels from the page's top left; empty while it
+/// doesn't show.
+EMSCRIPTEN_KEEPALIVE const char* citydrive_joystick() {
+  static std::string out;
+  out.clear();
+  const engine::Joystick& j = engine::pointers().joystick();
+  if (!j.shown) return out.c_str();
+  engine::Application& a = engine::app();
+  int css_w = 1, css_h = 1;
+  app::web::viewport_size(css_w, css_h);
+  const float scale = float(a.screen_width()) / float(css_w);
+  const glm::vec2 home = engine::joystick_home(a.screen_width(), a.screen_height());
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%.1f %.1f %.1f", home.x / scale, (float(a.screen_height()) - home.y) / scale,
+                engine::joystick_radius(a.screen_width(), a.screen_height()) / scale);
+  out = buf;
+  return out.c_str();
+}
+
+/// "x z" of the player on foot; empty when there is no walker.
+EMSCRIPTEN_KEEPALIVE const char* citydrive_walker() {
+  static std::string out;
+  out.clear();
+  DriveVehicle* walker = DriveVehicle::ins.get().try_get();
+  if (!walker || !walker->object().active_in_hierarchy()) return out.c_str();
+  const glm::vec3 p = walker->object().position();
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.3f %.3f", p.x, p.z);
+  out = buf;
+  return out.c_str();
+}
 
 /// "x z heading" (metres, degrees) of the vehicle the player drives; empty on foot.
 EMSCRIPTEN_KEEPALIVE const char* citydrive_driven() {

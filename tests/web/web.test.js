@@ -87,6 +87,12 @@ async function element(page, name) {
   const [x, y, w, h] = text.split(" ").map(Number);
   return { x, y, w, h, cx: x + w / 2, cy: y + h / 2 };
 }
+async function walker(page) {
+  const text = await page.evaluate(() => Module.UTF8ToString(Module._citydrive_walker()));
+  if (!text) return null;
+  const [x, z] = text.split(" ").map(Number);
+  return { x, z };
+}
 async function driven(page) {
   const text = await page.evaluate(() => Module.UTF8ToString(Module._citydrive_driven()));
   if (!text) return null;
@@ -108,6 +114,10 @@ async function fingers(page) {
     async press(id, x, y) {
       down.set(id, { x, y });
       await send("touchStart");
+    },
+    async move(id, x, y) {
+      down.set(id, { x, y });
+      await send("touchMove");
     },
     async release(id) {
       down.delete(id);
@@ -228,17 +238,54 @@ test("a store that can't be opened gets the desktop's message on the page", asyn
   }
 });
 
-test("driving by touch: one finger on Gas drives the taxi on while a second on Right turns it", async () => {
+/// A phone in the city on foot, its first visit and the consent behind it.
+async function inTheCity() {
   const ctx = await newPhone();
+  let { page } = await open("?scenario=tests/web/city_ready.scenario&fresh=1", ctx);
+  await waitFor(page, "the set-up", async () => / passed, /.test(await page.title()));
+  await waitFor(page, "the store's copy", () => page.evaluate(() => Module.citydriveStore.synced > 0));
+  await page.close();
+  let lines;
+  ({ page, lines } = await open("?scene=OpenWorldGamePlay", ctx));
+  await waitFor(page, "the city", async () => (await ready(page)) && (await scene(page)) === "OpenWorldGamePlay");
+  await page.waitForTimeout(1000);
+  return { ctx, page, lines };
+}
+
+const distance = (a, b) => Math.hypot(a.x - b.x, a.z - b.z);
+const turn = (a, b) => Math.abs((((b.heading - a.heading) % 360) + 540) % 360 - 180);
+
+test("on foot by touch: one thumb on the joystick walks while another taps GET IN", async () => {
+  const { ctx, page, lines } = await inTheCity();
   try {
-    // The first visit's cut scene and the consent are behind this player.
-    let { page, lines } = await open("?scenario=tests/web/city_ready.scenario&fresh=1", ctx);
-    await waitFor(page, "the set-up", async () => / passed, /.test(await page.title()));
-    await waitFor(page, "the store's copy", () => page.evaluate(() => Module.citydriveStore.synced > 0));
-    await page.close();
-    ({ page, lines } = await open("?scene=OpenWorldGamePlay", ctx));
-    await waitFor(page, "the city", async () => (await ready(page)) && (await scene(page)) === "OpenWorldGamePlay");
+    assert.equal(await page.evaluate((n) => Module.ccall("citydrive_approach", "number", ["number"], [n]), 0), 1);
+    const stick = await waitFor(page, "the joystick", async () => {
+      const t = await page.evaluate(() => Module.UTF8ToString(Module._citydrive_joystick()));
+      return t ? t.split(" ").map(Number) : null;
+    }, 30);
+    const getIn = await waitFor(page, "GET IN", () => element(page, "getInVehicle"), 30);
+    // Left alone the player stands; pushed, the player walks (a short way: the door stays in reach).
+    const start = await walker(page);
     await page.waitForTimeout(1000);
+    const idle = distance(start, await walker(page));
+    assert.ok(idle < 0.05, `the player stands still (${idle.toFixed(3)} m)`);
+    const hand = await fingers(page);
+    await hand.press(1, stick[0], stick[1]);
+    await hand.move(1, stick[0], stick[1] - stick[2] * 0.4);
+    await waitFor(page, "the walk", async () => distance(start, await walker(page)) > 0.25, 15);
+    await hand.press(2, getIn.cx, getIn.cy);
+    await hand.release(2);
+    await hand.release(1);
+    await waitFor(page, "the taxi", () => driven(page), 30);
+    assert.deepEqual(lines.filter((l) => l.startsWith("page error")), []);
+  } finally {
+    await ctx.close();
+  }
+});
+
+test("driving by touch: one finger on Gas drives the taxi on while a second on Right turns it", async () => {
+  const { ctx, page, lines } = await inTheCity();
+  try {
     assert.equal(await page.evaluate((n) => Module.ccall("citydrive_approach", "number", ["number"], [n]), 0), 1);
     await tap(page, "getInVehicle");
     await waitFor(page, "the taxi", () => driven(page), 30);
@@ -248,8 +295,6 @@ test("driving by touch: one finger on Gas drives the taxi on while a second on R
     await shot(page, "city.png");
     const hand = await fingers(page);
     const before = await driven(page);
-    const distance = (a, b) => Math.hypot(a.x - b.x, a.z - b.z);
-    const turn = (a, b) => Math.abs((((b.heading - a.heading) % 360) + 540) % 360 - 180);
     // Held as long as it takes on a busy machine: the game's clock runs with the frames it gets.
     await hand.press(1, gas.cx, gas.cy);
     const straight = await waitFor(page, "Gas alone to move the taxi 3 m", async () => {
