@@ -29,6 +29,8 @@
 #include "game/gameplay/GameControl.h"
 #include "game/gameplay/ObjectsPool.h"
 #include "game/missions/CarComponents.h"
+#include "sdk/services.h"
+#include "sdk/test_ads.h"
 
 // clang-format off
 EM_JS(char*, page_query, (), {
@@ -119,6 +121,27 @@ void viewport_size(int& width, int& height) {
 void show_page_error(const std::string& text) { page_error(text.c_str()); }
 
 void set_bench_frames(int frames) { g_bench_frames = frames; }
+
+namespace {
+
+/// CSS pixels per pixel of the screen the game lays out for.
+float css_scale() {
+  int css_w = 1, css_h = 1;
+  viewport_size(css_w, css_h);
+  return float(engine::app().screen_width()) / float(css_w);
+}
+
+/// A rectangle of the game's screen (pixels, from the bottom left) as "x y width height" in CSS
+/// pixels from the page's top left.
+std::string css_rect(const engine::Rect& r) {
+  const float scale = css_scale();
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%.1f %.1f %.1f %.1f", r.x / scale,
+                (float(engine::app().screen_height()) - r.y - r.height) / scale, r.width / scale, r.height / scale);
+  return buf;
+}
+
+}  // namespace
 
 namespace {
 
@@ -259,20 +282,24 @@ EMSCRIPTEN_KEEPALIVE const char* citydrive_scene() {
 EMSCRIPTEN_KEEPALIVE const char* citydrive_element(const char* name) {
   static std::string out;
   out.clear();
-  engine::Application& a = engine::app();
-  int css_w = 1, css_h = 1;
-  app::web::viewport_size(css_w, css_h);
-  const float scale = float(a.screen_width()) / float(css_w);
   for (const engine::LaidOut& e : engine::lay_out(engine::World::current())) {
     if (!e.object || e.object->name() != name || !e.object->active_in_hierarchy()) continue;
     if (!(e.rect.width > 0 && e.rect.height > 0)) continue;
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%.1f %.1f %.1f %.1f", e.rect.x / scale,
-                  (float(a.screen_height()) - e.rect.y - e.rect.height) / scale, e.rect.width / scale,
-                  e.rect.height / scale);
-    out = buf;
+    out = app::web::css_rect(e.rect);
     break;
   }
+  return out.c_str();
+}
+
+/// The close button of the full-screen ad that shows, as citydrive_element gives it; empty when
+/// none shows.
+EMSCRIPTEN_KEEPALIVE const char* citydrive_ad_close() {
+  static std::string out;
+  out.clear();
+  sdk::Services* services = sdk::services();
+  if (!services || !services->presenter().showing()) return out.c_str();
+  engine::Application& a = engine::app();
+  out = app::web::css_rect(sdk::ad_screen(a.screen_width(), a.screen_height()).close);
   return out.c_str();
 }
 
@@ -286,9 +313,7 @@ EMSCRIPTEN_KEEPALIVE const char* citydrive_joystick() {
   const engine::Joystick& j = engine::pointers().joystick();
   if (!j.shown) return out.c_str();
   engine::Application& a = engine::app();
-  int css_w = 1, css_h = 1;
-  app::web::viewport_size(css_w, css_h);
-  const float scale = float(a.screen_width()) / float(css_w);
+  const float scale = app::web::css_scale();
   const glm::vec2 home = engine::joystick_home(a.screen_width(), a.screen_height());
   char buf[96];
   std::snprintf(buf, sizeof buf, "%.1f %.1f %.1f", home.x / scale, (float(a.screen_height()) - home.y) / scale,

@@ -132,6 +132,19 @@ async function tap(page, name) {
   return r;
 }
 
+/// Closes the full-screen test ads that show, by their × as a player does.
+async function closeAds(page, seconds = 20) {
+  const end = Date.now() + seconds * 1000;
+  while (Date.now() < end) {
+    const text = await page.evaluate(() => Module.UTF8ToString(Module._citydrive_ad_close()));
+    if (!text) return;
+    const [x, y, w, h] = text.split(" ").map(Number);
+    await page.touchscreen.tap(x + w / 2, y + h / 2);
+    await page.waitForTimeout(500);
+  }
+  throw new Error("a full-screen ad stayed up");
+}
+
 async function shot(page, name) {
   const dir = process.env.CITYDRIVE_SHOTS;
   if (!dir) return;
@@ -153,6 +166,9 @@ test("the first launch by touch: ACCEPT on the consent panel reaches the main me
     assert.ok(accept.w > 50 && accept.h > 20, "ACCEPT is a finger's size: " + JSON.stringify(accept));
     await waitFor(page, "the main menu", async () => (await scene(page)) === "mainmenu", 30);
     await page.waitForTimeout(1500);
+    // The app-open ads held back while the consent waited show now; the player closes them.
+    await closeAds(page);
+    await waitFor(page, "the menu's PLAY", () => element(page, "PlayButton"), 10);
     await shot(page, "menu.png");
     // Turned upright and back: the canvas follows at the device's pixel ratio, and the menu is laid
     // out for the new shape (its PLAY button inside the page).
