@@ -141,10 +141,6 @@ std::string css_rect(const engine::Rect& r) {
   return buf;
 }
 
-}  // namespace
-
-namespace {
-
 /// The door handle of parked vehicle `n`; nullptr when the scene has none.
 engine::Object* vehicle_handle(int n) {
   ObjectsPool* pool = ObjectsPool::SharedInstance.get().try_get();
@@ -168,7 +164,7 @@ class Bench {
  public:
   explicit Bench(int frames) : timed_(frames) {}
 
-  /// Before the frame `n` (counting from 0). False when the bench could not start.
+  /// Before the frame `n` (counting from 0); a step that can't be done ends the bench with its reason.
   void before(int n) {
     if (n == 2 && !approach(0)) return fail("the city has no parked vehicle 0 to get into");
     if (n == 4) {
