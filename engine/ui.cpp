@@ -304,7 +304,11 @@ void Slider::apply(float v, bool notify) {
   value_ = next;
   if (!notify) return;
   auto listeners = listeners_;
-  for (auto& [label, fn] : listeners) World::current().run_guarded(*this, label, [&] { fn(value_); });
+  // Not a structured binding: the web build's compiler can't capture one in a lambda.
+  for (auto& listener : listeners) {
+    auto& fn = listener.second;
+    World::current().run_guarded(*this, listener.first, [&] { fn(value_); });
+  }
 }
 
 void Slider::set_value(float v) { apply(v, true); }
