@@ -12,7 +12,10 @@
 //   online on|off                 reachability for the following steps
 #include <string>
 
+#include <vector>
+
 namespace engine {
+class Button;
 class Object;
 }
 
@@ -26,5 +29,8 @@ std::string why_not_tappable(const Object& target);
 /// The elements drawn over or under `target`'s rectangle, outside its subtree and its ancestors,
 /// named and separated by commas; empty when it is clear.
 std::string overlapping(const Object& target);
+
+/// What a button's taps reach: one "Class.Operation(arg)" for each of its listeners.
+std::vector<std::string> bindings_of(const Button& button);
 
 }  // namespace engine::scenario
