@@ -9,6 +9,7 @@
 
 #include "app/game_steps.h"
 #include "app/options.h"
+#include "app/window/fonts.h"
 #include "app/store_lock.h"
 #include "app/window/front_end.h"
 #include "app/window/overlay.h"
@@ -27,6 +28,10 @@ namespace {
 void register_steps() {
   engine::scenario::register_core_steps();
   engine::scenario::register_ui_steps();
+  static const app::window::FaceSet metrics;
+  engine::scenario::set_text_misfit([](const engine::Text& t, const engine::Rect& r, float scale) {
+    return app::window::text_misfit(metrics, t, r, scale);
+  });
   engine::scenario::register_physics_steps();
   app::register_game_steps();
   engine::scenario::register_step("ads", [](engine::scenario::Runner&, const engine::scenario::Step& s) {
@@ -92,6 +97,10 @@ int run(const app::Options& opt) {
 
   auto defaults = sdk::load_settings(sdk::default_settings_path());
   sdk::LoadedSettings settings = opt.settings.empty() ? defaults : sdk::load_settings(opt.settings, defaults.settings);
+  // Played on real time, nothing may wait on the network inside a frame: the services run on their
+  // workers. Results due by the game clock, one frame at a time, are for scenarios and runs on the
+  // fixed step, which repeat exactly.
+  if (opt.scenario.empty() && app::window::wants_window(opt)) settings.settings.mode = sdk::Mode::threaded;
   // The services keep their files beside the store, named after it.
   sdk::name_files_after_store(settings.settings, prefs_path);
   std::filesystem::path data_folder = std::filesystem::absolute(prefs_path).parent_path();
@@ -116,10 +125,6 @@ int run(const app::Options& opt) {
   services.presenter().on_focus_changed = [&world](bool focused) { world.set_focus(focused); };
   world.add_module<sdk::ServicesModule>(services);
   content::register_all(world);
-  // Taps meet what the window draws over every canvas: the test banners where they sit, and a
-  // full-screen ad or consent form over everything until it closes (headless, on its timer, so a
-  // scenario waits for it as a player would).
-  app::window::cover_with_test_ads();
 
   int start_index = 0;
   if (!opt.scene.empty()) {

@@ -35,6 +35,12 @@
 
 namespace {
 
+double thread_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
 struct Args {
   int frames = 300;
   int width = 1280, height = 720;
@@ -185,6 +191,7 @@ int main(int argc, char** argv) {
   using clock = std::chrono::steady_clock;
   const auto start = clock::now();
   const std::clock_t cpu_start = std::clock();
+  const double main_start = thread_cpu_ms();
   for (int i = 0; i < args.frames; ++i) {
     front.frame(dt);
     const app::window::RenderStats& s = renderer.stats();
@@ -197,6 +204,7 @@ int main(int argc, char** argv) {
   }
   const double seconds = std::chrono::duration<double>(clock::now() - start).count();
   const double cpu = double(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+  const double main_cpu = thread_cpu_ms() - main_start;
   std::filesystem::remove_all(folder);
   if (!args.screenshot.empty()) {
     front.set_keep_frames(true);
@@ -232,7 +240,9 @@ int main(int argc, char** argv) {
   std::printf("triangles %.0f per frame (%.0f of them shadow)\n", double(triangles) / n, double(shadow_triangles) / n);
   // The processor time of every thread (the renderer's too): steadier than the wall clock on a
   // busy machine.
-  std::printf("frame time %.2f ms; processor time %.2f ms per frame\n", seconds / n * 1000, cpu / n * 1000);
+  std::printf("frame time %.2f ms; processor time %.2f ms per frame (%.2f ms of it on the main thread: the game, "
+              "the vertices and the binning)\n",
+              seconds / n * 1000, cpu / n * 1000, main_cpu / n);
   std::printf("passes over %d frames, each waited for (ms per frame, wall / processor):\n", timed);
   double scene_wall = 0, scene_cpu = 0;
   for (auto [name, t] : {std::pair{"prepare", &passes.prepare}, {"shadow", &passes.shadow}, {"opaque", &passes.opaque},

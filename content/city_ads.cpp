@@ -3,6 +3,7 @@
 #include "content/city_ads.h"
 
 #include "content/kit.h"
+#include "engine/ui_layers.h"
 #include "game/gameplay/GameControl.h"
 #include "game/services/AdTimer.h"
 #include "game/services/ShowMediumRectangle.h"
@@ -26,7 +27,9 @@ void add_city_ads(World& w, GameControl& gc, Object& overlay) {
   // panel it opens when the interval runs out, in the free middle like the city's other panels.
   Object& breaker = kit::node(w, "AdTimer", &overlay);
   AdTimer& timer = breaker.add_component<AdTimer>();
-  engine::Text& count = kit::label(w, overlay, "timerText", "", {0, 1}, {110, -54}, {180, 20}, 18,
+  // Captioned, so the number reads as the seconds to the next break.
+  kit::label(w, overlay, "timerCaption", "AD BREAK IN", {0, 1}, {80, -55}, {120, 22}, 13, engine::TextAnchor::middle_left);
+  engine::Text& count = kit::label(w, overlay, "timerText", "", {0, 1}, {170, -55}, {60, 22}, 14,
                                    engine::TextAnchor::middle_left);
   timer.timerText = Ref<engine::Text>(count);
 
@@ -37,6 +40,7 @@ void add_city_ads(World& w, GameControl& gc, Object& overlay) {
               rgb(150, 60, 60));
   kit::button(w, panel, "ResetTimerButton", "RESET", {0.5f, 0}, {180, 55}, {160, 64}, timer, "ResetTimer", {},
               rgb(90, 90, 90));
+  engine::put_in_layer(panel, engine::UiLayer::popups, true);
   panel.set_active(false);
   timer.panelads = Ref<Object>(panel);
 }

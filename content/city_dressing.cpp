@@ -155,7 +155,10 @@ void tree(Object& parent, const std::string& name, glm::vec3 at, float scale, co
 void lamp(Object& parent, const std::string& name, glm::vec3 at, float towards_x, const MaterialRef& pole,
           const MaterialRef& light) {
   Object& l = parts::node(parent, name, at);
-  part(l, "Pole", Shape::cylinder, {0, 3, 0}, {0.18f, 6, 0.18f}, pole);
+  // Nothing bumps into it (it stands where people walk), but a camera comes in in front of it.
+  Object& p = part(l, "Pole", Shape::cylinder, {0, 3, 0}, {0.18f, 6, 0.18f}, pole);
+  p.set_layer(kit::layer_view_blockers);
+  kit::trigger(p, {0.18f, 6, 0.18f});
   // The arm and its lamp in one lit bar, out over the road (lamps along the cross streets face it
   // along z).
   const bool along_z = towards_x == 0;
@@ -209,6 +212,26 @@ void trees_and_lamps(Object& city) {
 
 }  // namespace
 
+Object& city_block(Object& parent, const std::string& name, glm::vec3 at, glm::vec3 size, Color wall, int seed) {
+  Object& o = part(parent, name, Shape::box, at, size, parts::paint("BlockWall", wall));
+  o.add_component<engine::BoxCollider>().set_size(size);
+  windows_and_roof(o, size, wall, seed);
+  return o;
+}
+
+void street_tree(Object& parent, const std::string& name, glm::vec3 at, float scale, int shade) {
+  const MaterialRef bark = parts::paint("Bark", rgb(100, 70, 45));
+  const MaterialRef leaves[] = {parts::paint("Leaves0", rgb(60, 130, 55)), parts::paint("Leaves1", rgb(80, 150, 60)),
+                                       parts::paint("Leaves2", rgb(50, 115, 70))};
+  tree(parent, name, at, scale, bark, leaves[((shade % 3) + 3) % 3]);
+}
+
+void street_lamp(Object& parent, const std::string& name, glm::vec3 at, float towards_x) {
+  const MaterialRef pole = parts::paint("LampPole", rgb(70, 75, 80));
+  const MaterialRef light = parts::glow("LampLight", rgb(255, 240, 200), {1.3f, 1.2f, 0.9f, 1});
+  lamp(parent, name, at, towards_x, pole, light);
+}
+
 void add_marker_glow(Object& marker, float radius, float ground, Color color, float pillar) {
   MarkerGlow& glow = glow_of(marker);
   Color bright = color;
@@ -255,9 +278,8 @@ void dress_city(engine::World& w, Object& env) {
   }
   Object& blocks = parts::node(city, "Blocks");
   for (const auto& b : more_blocks) {
-    Object& o = part(blocks, "Block" + std::to_string(seed), Shape::box, b.at, b.size, parts::paint("BlockWall", rgb(b.r, b.g, b.b)));
-    o.add_component<engine::BoxCollider>().set_size(b.size);
-    windows_and_roof(o, b.size, rgb(b.r, b.g, b.b), seed++);
+    city_block(blocks, "Block" + std::to_string(seed), b.at, b.size, rgb(b.r, b.g, b.b), seed);
+    ++seed;
   }
   trees_and_lamps(city);
   (void)w;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/city_districts.h"
 #include "content/craft_flight.h"
 #include "content/kit.h"
 #include "content/models_parts.h"
@@ -109,7 +110,7 @@ void ring_road(Object& env, engine::StreetGraph& streets) {
   }
   // The ring in the street graph, corner to corner, with points where the streets meet it.
   const float r = ring;
-  const float meet[] = {-r, -230, -150, 0, 100, 150, 230, r};
+  const float meet[] = {-r, -230, -215, -150, 0, 100, 150, 215, 230, r};
   for (float s : {-r, r}) {
     std::vector<glm::vec3> along_x, along_z;
     for (float t : meet) {
@@ -125,22 +126,19 @@ void ring_road(Object& env, engine::StreetGraph& streets) {
 void runs_to_the_ring(Object& env, engine::StreetGraph& streets) {
   using edges::ring;
   Object& roads = parts::node(env, "RunsToTheRing");
-  auto asphalt = parts::paint("RunAsphalt", rgb(50, 50, 55));
-  auto yellow = parts::paint("RunLineYellow", rgb(235, 190, 40));
-  auto pavement = parts::paint("RunPavement", rgb(165, 162, 155));
-  const float from = 160, to = ring - road_width * 0.5f, len = to - from, mid = (from + to) * 0.5f;
+  const float from = 160, to = ring - road_width * 0.5f;
   int k = 0;
   auto run = [&](bool along_z, float at, float s) {
-    const std::string n = std::to_string(k++);
-    const glm::vec3 c = along_z ? glm::vec3{at, 0, s * mid} : glm::vec3{s * mid, 0, at};
-    auto size = [&](float w, float h) { return along_z ? glm::vec3{w, h, len} : glm::vec3{len, h, w}; };
-    auto across = [&](float d) { return along_z ? glm::vec3{d, 0, 0} : glm::vec3{0, 0, d}; };
-    part(roads, "Run" + n, Shape::box, c + glm::vec3(0, 0.01f, 0), size(road_width, 0.02f), asphalt);
-    part(roads, "RunCentre" + n, Shape::box, c + glm::vec3(0, 0.025f, 0), size(0.35f, 0.01f), yellow);
-    for (float e : {-1.0f, 1.0f})
-      part(roads, "RunPavement" + n, Shape::box, c + across(e * 9) + glm::vec3(0, 0.05f, 0), size(4, 0.1f), pavement);
+    // The main street's runs meet the avenue in the south, the cross streets' the side streets.
+    const std::vector<Crossing> crossings = along_z ? std::vector<Crossing>{{215, 15}} : std::vector<Crossing>{{230, 8.5f}};
+    std::vector<Crossing> mirrored;
+    for (const Crossing& c : crossings) mirrored.push_back({s * c.at, c.half});
+    if (along_z && s > 0) mirrored.clear();  // in the north it crosses the river on its bridge
+    if (s < 0) std::swap(mirrored.front(), mirrored.back());
+    add_street_strip(roads, "Run" + std::to_string(k++), along_z, at, s > 0 ? from : -to, s > 0 ? to : -from, road_width,
+                     mirrored);
     std::vector<glm::vec3> pts;
-    for (float t : {150.0f, 230.0f, ring}) pts.push_back(along_z ? glm::vec3{at, 0, s * t} : glm::vec3{s * t, 0, at});
+    for (float t : {150.0f, 215.0f, 230.0f, ring}) pts.push_back(along_z ? glm::vec3{at, 0, s * t} : glm::vec3{s * t, 0, at});
     streets.add_street(pts);
   };
   for (float s : {-1.0f, 1.0f}) {
@@ -220,11 +218,11 @@ void add_city_edges(World& w, Object& env) {
   runs_to_the_ring(env, streets);
   country(env);
   w.create_object("CityBounds").add_component<CityBounds>();
-  // The ground fades into the sky's colour towards the horizon.
+  // The ground fades into the sky's colour at the horizon.
   engine::RenderSettings& rs = engine::render_settings();
   rs.fog = true;
-  rs.fog_color = rgb(168, 196, 222);
-  rs.fog_density = 0.0022f;
+  rs.fog_color = rgb(192, 217, 240);
+  rs.fog_density = 0.0013f;
 }
 
 }  // namespace content

@@ -32,6 +32,8 @@ namespace edges {
 inline constexpr float ring = 270;
 /// Where the barriers stand on the ring's outer side; nothing the player moves passes them.
 inline constexpr float barrier = 279;
+/// How far the city's cameras see: past where the fog has taken the ground.
+inline constexpr float view_distance = 2200;
 }  // namespace edges
 
 /// Adds the ring road, its barriers and walls, the streets' runs out to it, the country beyond to

@@ -7,9 +7,12 @@
 #include "content/character.h"
 #include "content/city_ads.h"
 #include "content/city_bikes.h"
+#include "content/city_districts.h"
 #include "content/city_edges.h"
 #include "content/city_props.h"
+#include "content/intro_flight.h"
 #include "content/kit.h"
+#include "engine/ui_layers.h"
 #include "content/menu_services.h"
 #include "content/models.h"
 #include "content/paid_flight.h"
@@ -64,7 +67,7 @@ void build_streets(World& w, Object& env) {
   Object& ground = kit::node(w, "Ground", &env);
   ground.add_component<engine::PlaneCollider>();
   // Out to the horizon, where the fog takes it.
-  kit::draw(ground, engine::Renderer::Shape::plane, {400, 1, 400}, rgb(70, 120, 60));
+  kit::draw(ground, engine::Renderer::Shape::plane, {500, 1, 500}, rgb(70, 120, 60));
   // Main street (north-south) and two cross streets.
   kit::box(w, "MainStreet", &env, {0, 0.01f, 0}, {14, 0.02f, 320}, rgb(50, 50, 55), false);
   kit::box(w, "CrossStreet1", &env, {0, 0.01f, 0}, {320, 0.02f, 14}, rgb(50, 50, 55), false);
@@ -105,6 +108,7 @@ void build_streets(World& w, Object& env) {
 // typing shows.
 engine::Object& dialogue_bar(World& w, Object& hud, const std::string& name) {
   Object& bar = kit::panel(w, hud, name, {0.5f, 1}, {0, -164}, {640, 84}, Color{0, 0, 0, 0.7f});
+  engine::put_in_layer(bar, engine::UiLayer::objective);
   bar.add_component<engine::AudioSource>();
   auto& typing = bar.add_component<TypingText>();
   typing._AudioClip = engine::make_clip("type click", 0.05f);
@@ -134,11 +138,14 @@ engine::Object& camera(World& w, const std::string& name, Object* parent, glm::v
   auto& cam = o.add_component<engine::Camera>();
   cam.depth = depth;
   cam.clear_color = rgb(150, 190, 230);
+  cam.far_clip = edges::view_distance;  // the fogged ground goes on to the horizon
   return o;
 }
 
 void build(World& w) {
   engine::physics().set_layer_collision(kit::layer_traffic, kit::layer_markers, false);
+  // What only stands in a camera's way meets nothing else: rays find it, bodies pass.
+  for (int layer = 0; layer < 32; ++layer) engine::physics().set_layer_collision(kit::layer_view_blockers, layer, false);
   auto sky = engine::make_material("Sky", rgb(150, 190, 230), "Skybox");
   sky->set_color("_Tint", rgb(128, 128, 128));
   engine::render_settings().skybox = sky;
@@ -172,6 +179,7 @@ void build(World& w) {
   Object& env = w.create_object("Environment");
   build_streets(w, env);
   add_city_edges(w, env);
+  add_city_districts(w, env);
   add_city_props(w, env);
   dress_city(w, env);
   env.set_active(false);  // the controller shows it when it wakes
@@ -199,21 +207,26 @@ void build(World& w) {
   pool.ObjectToPool = w.load_all("SpawnCar");
 
   Object& route = w.create_object("TrafficRoute");
-  const glm::vec3 loop[] = {{-3, 0.5f, -140}, {-3, 0.5f, 0}, {-3, 0.5f, 97},  {-140, 0.5f, 97},
-                            {-140, 0.5f, 3}, {3, 0.5f, 3},   {3, 0.5f, -140}, {140, 0.5f, -3}};
+  // Round the core's blocks, then out down the main street to the ring road, round its south-east
+  // corner and back in along the first cross street.
+  const glm::vec3 loop[] = {{-3, 0.5f, -140}, {-3, 0.5f, 0},     {-3, 0.5f, 97},     {-140, 0.5f, 97},
+                            {-140, 0.5f, 3},  {3, 0.5f, 3},      {3, 0.5f, -140},    {3, 0.5f, -267},
+                            {267, 0.5f, -267}, {267, 0.5f, -3},  {140, 0.5f, -3}};
   int wp = 0;
   for (glm::vec3 at : loop) traffic.waypoints.emplace_back(kit::node(w, "Waypoint" + std::to_string(wp++), &route, at));
   traffic.car_template = w.load("Traffic/Car");
 
   // Cameras: the cut scene first, on top until the intro hides it.
   gc.CutSceneCamera = Ref<Object>(camera(w, "CutSceneCamera", nullptr, {-40, 30, -120}, {20, 30, 0}, 5));
+  // Where the on-foot camera sits behind the character; the intro's flight ends there.
+  const glm::vec3 view_offset{0, 3.5f, -7};
   // The on-foot rig eases after the character; its camera looks on from behind and above.
-  Object& foot_cam = kit::node(w, "PlayerCamera", nullptr, {7, 0, -84});
-  camera(w, "PlayerView", &foot_cam, {0, 3.5f, -7}, {18, 0, 0}, 1);
+  Object& foot_cam = kit::node(w, "PlayerCamera", nullptr, reset_pose + glm::vec3(1, 0, 3));
+  camera(w, "PlayerView", &foot_cam, view_offset, {18, 0, 0}, 1);
   foot_cam.set_active(false);
   gc.playercamera = Ref<Object>(foot_cam);
   Object& chase = camera(w, "Motr_camera", nullptr, {0, 4, -80}, {10, 0, 0}, 1);
-  chase.add_component<engine::ChaseCamera>();
+  chase.add_component<engine::ChaseCamera>().blocking_trigger_layers = engine::layer_bit(kit::layer_view_blockers);
   chase.set_active(false);
   gc.Motr_camera = Ref<Object>(chase);
   Object& craft_rig = w.create_object("CraftCamera");
@@ -224,10 +237,12 @@ void build(World& w) {
   gc.CraftCamera = Ref<Object>(craft_rig);
 
   Object& player = add_character(w, reset_pose + glm::vec3(1, 0, 3), &foot_cam);
+  add_intro_flight(*gc.CutSceneCamera, player.position(), view_offset);
   player.set_active(false);  // shown by the intro
   auto& follow = foot_cam.add_component<engine::FollowCamera>();
   follow.target = Ref<Object>(player);
   follow.auto_target_player = false;
+  follow.blocking_trigger_layers = engine::layer_bit(kit::layer_view_blockers);
   gc.PlayerAnim = player.get_component<engine::Animator>();
   gc.Cap = player.find_child("Cap");
   gc.Glasses = player.find_child("Glasses");
@@ -255,6 +270,7 @@ void build(World& w) {
   health.get_component<engine::Image>()->type = engine::ImageType::filled;
   health.get_component<engine::Image>()->fill_method = engine::FillMethod::horizontal;
   gc.Health = health.get_component<engine::Image>();
+  kit::label(w, health, "Caption", "HEALTH", {0, 0.5f}, {50, 0}, {90, 24}, 14).set_color(Color{1, 1, 1, 0.9f});
   // Under the minimap, which the window draws at the right edge from 120 to 300 units down.
   add_screenshot_button(w, hud);
   hud.find_child("ScreenshotButton")->get_component<engine::RectLayout>()->place({1, 1}, {-65, -340}, {90, 60});
@@ -284,7 +300,9 @@ void build(World& w) {
   // Each mode's canvas has its own pause in the top-right corner: on foot and in the paid flight
   // the first panel, at the wheel the second.
   auto pause_button = [&](Object& canvas, int panel) {
-    kit::button(w, canvas, "PauseButton", "II", {1, 1}, {-40, -40}, {60, 60}, gc, "Pause", panel);
+    kit::caption_size(kit::with_icon(kit::button(w, canvas, "PauseButton", "II", {1, 1}, {-40, -40}, {60, 60}, gc, "Pause", panel),
+                                     kit::icon::pause, true),
+                      28);
   };
 
   Object& on_foot = kit::canvas(w, "playercanvas", 2);
@@ -310,12 +328,16 @@ void build(World& w) {
     const char* name;
     engine::Pedal pedal;
     glm::vec2 anchor, pos;
-  } pedals[] = {{"Left", engine::Pedal::left, {0, 0}, {90, 90}},    {"Right", engine::Pedal::right, {0, 0}, {220, 90}},
-                {"Gas", engine::Pedal::gas, {1, 0}, {-90, 110}},    {"Brake", engine::Pedal::brake, {1, 0}, {-220, 90}}};
+    std::string caption;
+    int px;
+  } pedals[] = {{"Left", engine::Pedal::left, {0, 0}, {90, 90}, kit::icon::left, 52},
+                {"Right", engine::Pedal::right, {0, 0}, {220, 90}, kit::icon::right, 52},
+                {"Gas", engine::Pedal::gas, {1, 0}, {-90, 110}, std::string(kit::icon::gas) + "\nGAS", 22},
+                {"Brake", engine::Pedal::brake, {1, 0}, {-220, 90}, std::string(kit::icon::brake) + "\nBRAKE", 22}};
   for (const auto& p : pedals) {
     Object& b = kit::panel(w, driving, p.name, p.anchor, p.pos, {110, 110}, touch_pad_color);
     b.add_component<engine::PedalButton>(p.pedal);
-    kit::label(w, b, "Caption", p.name, {0.5f, 0.5f}, {0, 0}, {110, 110});
+    kit::label(w, b, "Caption", p.caption, {0.5f, 0.5f}, {0, 0}, {110, 110}, p.px);
   }
   const struct {
     const char* name;
@@ -365,17 +387,20 @@ void build(World& w) {
   Object& overlay = kit::canvas(w, "Overlays", 10);
   Object& msg = kit::panel(w, overlay, "ShowMsg", {0.5f, 0.5f}, {0, 0}, {600, 230}, Color{0, 0, 0, 0.8f});
   kit::label(w, msg, "Text", "A vehicle waits below.", {0.5f, 1}, {0, -50}, {560, 70});
+  engine::put_in_layer(msg, engine::UiLayer::popups);
   msg.set_active(false);
   gc.ShowMsg = Ref<Object>(msg);
   Object& popup = kit::panel(w, overlay, "ShowPopUpNextMission", {0.5f, 0.5f}, {0, 0}, {600, 230}, Color{0, 0.2f, 0, 0.9f});
   kit::label(w, popup, "Text", "MISSION COMPLETE", {0.5f, 1}, {0, -55}, {560, 70}, 36);
-  kit::button(w, popup, "NextButton", "NEXT", {0.5f, 0}, {0, 55}, {220, 70}, gc, "Next");
+  kit::with_icon(kit::button(w, popup, "NextButton", "NEXT", {0.5f, 0}, {0, 55}, {220, 70}, gc, "Next"), kit::icon::play);
+  engine::put_in_layer(popup, engine::UiLayer::popups, true);
   popup.set_active(false);
   gc.ShowPopUpNextMission = Ref<Object>(popup);
   Object& fail = kit::panel(w, overlay, "FailPanel", {0.5f, 0.5f}, {0, 0}, {600, 230}, Color{0.3f, 0, 0, 0.9f});
   engine::Text& failed = kit::label(w, fail, "Text", "", {0.5f, 1}, {0, -55}, {560, 70}, 36);
-  kit::button(w, fail, "RestartButton", "RESTART", {0.5f, 0}, {-130, 55}, {220, 70}, gc, "Restart");
-  kit::button(w, fail, "HomeButton", "HOME", {0.5f, 0}, {130, 55}, {220, 70}, gc, "Home");
+  kit::with_icon(kit::button(w, fail, "RestartButton", "RESTART", {0.5f, 0}, {-130, 55}, {220, 70}, gc, "Restart"),
+                 kit::icon::restart);
+  kit::with_icon(kit::button(w, fail, "HomeButton", "HOME", {0.5f, 0}, {130, 55}, {220, 70}, gc, "Home"), kit::icon::home);
   // A failed run types its verdict in real time, paused or not; RESTART waits for it. Nothing hides
   // the panel but leaving the scene, so the typing always finishes.
   Object& restart = *fail.find_child("RestartButton");
@@ -386,6 +411,7 @@ void build(World& w) {
   typer.TxtFx = engine::make_clip("type click", 0.05f);
   typer.OkBtn = Ref<Object>(restart);
   typer.speed = 0.01f;  // a letter a frame: under half a second in all
+  engine::put_in_layer(fail, engine::UiLayer::popups, true);
   fail.set_active(false);
   gc.FailPanel = Ref<Object>(fail);
   // The pause panels stand right of the ad the pause screen shows at the bottom left (300 x 250 dp,
@@ -394,23 +420,31 @@ void build(World& w) {
     const bool driving_panel = std::string(name) == "PausePanel2";
     Object& pause = kit::panel(w, overlay, name, {1, 0.5f}, {-317, 0}, {184, 230},
                                driving_panel ? Color{0, 0.05f, 0.15f, 0.9f} : Color{0, 0, 0, 0.85f});
-    kit::label(w, pause, "Text", "PAUSED", {0.5f, 1}, {0, -28}, {170, 40}, 28);
+    kit::label(w, pause, "Text", "PAUSED", {0.5f, 1}, {0, -28}, {170, 46}, 28);
     const struct {
       const char* name;
       const char* caption;
       const char* operation;
-    } choices[] = {{"ResumeButton", "RESUME", "Resume"}, {"RestartButton", "RESTART", "Restart"}, {"HomeButton", "HOME", "Home"}};
+      const char* icon;
+    } choices[] = {{"ResumeButton", "RESUME", "Resume", kit::icon::play},
+                   {"RestartButton", "RESTART", "Restart", kit::icon::restart},
+                   {"HomeButton", "HOME", "Home", kit::icon::home}};
     float y = -80;
     for (const auto& c : choices) {
-      kit::button(w, pause, c.name, c.caption, {0.5f, 1}, {0, y}, {164, 50}, gc, c.operation);
+      kit::caption_size(kit::with_icon(kit::button(w, pause, c.name, c.caption, {0.5f, 1}, {0, y}, {164, 50}, gc, c.operation),
+                                       c.icon),
+                        20);
       y -= 58;
     }
+    engine::put_in_layer(pause, engine::UiLayer::pause, true);
     pause.set_active(false);
     (driving_panel ? gc.PausePanel2 : gc.PausePanel) = Ref<Object>(pause);
   }
   // The in-game ad break and the ad components on the panels.
   add_city_ads(w, gc, overlay);
   Object& fade = kit::fill(w, overlay, "FadeIn", Color{0, 0, 0, 1});
+  // The fade covers everything, the joystick and the pause panel included.
+  engine::put_in_layer(fade, engine::UiLayer::ads);
   fade.set_active(false);
   gc.FadeIn = Ref<Object>(fade);
 

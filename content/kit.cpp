@@ -49,7 +49,9 @@ engine::Object& panel(engine::World& w, engine::Object& parent, const std::strin
                       glm::vec2 size, engine::Color color) {
   engine::Object& o = w.create_object(name, &parent);
   o.add_component<engine::RectLayout>().place(anchor, pos, size);
-  o.add_component<engine::Image>().set_color(color);
+  auto& image = o.add_component<engine::Image>();
+  image.set_color(color);
+  image.type = engine::ImageType::sliced;  // drawn as a rounded, shaded card
   return o;
 }
 
@@ -79,6 +81,19 @@ engine::Object& button(engine::World& w, engine::Object& parent, const std::stri
   o.add_component<engine::Button>().add_listener(engine::Ref<engine::Component>(target), operation, std::move(arg));
   label(w, o, "Caption", caption, {0.5f, 0.5f}, {0, 0}, size, 22);
   return o;
+}
+
+engine::Object& with_icon(engine::Object& button, const char* icon, bool icon_only) {
+  if (engine::Object* c = button.find_child("Caption").try_get())
+    if (auto t = c->get_component<engine::Text>(); t.alive())
+      t->set_text(icon_only ? std::string(icon) : std::string(icon) + " " + t->text());
+  return button;
+}
+
+engine::Object& caption_size(engine::Object& button, int font_size) {
+  if (engine::Object* c = button.find_child("Caption").try_get())
+    if (auto t = c->get_component<engine::Text>(); t.alive()) t->font_size = font_size;
+  return button;
 }
 
 }  // namespace content::kit

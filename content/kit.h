@@ -16,6 +16,7 @@ namespace content::kit {
 inline constexpr int layer_default = 0;
 inline constexpr int layer_traffic = 8;  // traffic cars: mission markers ignore them
 inline constexpr int layer_markers = 9;  // mission triggers
+inline constexpr int layer_view_blockers = 10;  // triggers round thin scenery the cameras keep out of
 
 engine::Color rgb(int r, int g, int b);
 engine::MaterialRef material(const std::string& name, engine::Color c);
@@ -47,5 +48,41 @@ engine::Object& button(engine::World& w, engine::Object& parent, const std::stri
                        glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, engine::Component& target,
                        const std::string& operation, engine::Arg arg = {},
                        engine::Color color = engine::Color::from_rgba8(40, 120, 200));
+
+/// Icons of the icon font the window draws with (private-use code points, UTF-8).
+namespace icon {
+inline constexpr const char* pause = "\uE034";
+inline constexpr const char* play = "\uE037";
+inline constexpr const char* home = "\uE88A";
+inline constexpr const char* restart = "\uE042";
+inline constexpr const char* settings = "\uE8B8";
+inline constexpr const char* lock = "\uE897";
+inline constexpr const char* coin = "\uE263";
+inline constexpr const char* cash = "\uE227";
+inline constexpr const char* diamond = "\uEAD5";
+inline constexpr const char* gas = "\uE546";
+inline constexpr const char* brake = "\uE644";
+inline constexpr const char* left = "\uE5CB";
+inline constexpr const char* right = "\uE5CC";
+inline constexpr const char* camera = "\uE412";
+inline constexpr const char* close = "\uE5CD";
+inline constexpr const char* star = "\uE838";
+inline constexpr const char* star_outline = "\uE83A";
+inline constexpr const char* video = "\uE04B";
+inline constexpr const char* car = "\uE531";
+inline constexpr const char* watch = "\uE334";
+inline constexpr const char* walk = "\uE536";
+inline constexpr const char* cap = "\uE80C";
+inline constexpr const char* glasses = "\uE8F4";
+inline constexpr const char* bag = "\uF19C";
+inline constexpr const char* shirt = "\uF19E";
+inline constexpr const char* money = "\uE53E";
+}  // namespace icon
+
+/// Puts an icon before a button's caption ("\uE037 PLAY"); with an empty word, the icon alone.
+engine::Object& with_icon(engine::Object& button, const char* icon, bool icon_only = false);
+
+/// Sets the size of a button's caption (a smaller one for a long word in a small button).
+engine::Object& caption_size(engine::Object& button, int font_size);
 
 }  // namespace content::kit

@@ -5,6 +5,7 @@
 
 #include "content/kit.h"
 #include "content/menu_common.h"
+#include "engine/ui_layers.h"
 #include "content/menu_services.h"
 #include "game/menus/AdsConsentFirstController.h"
 #include "engine/engine.h"
@@ -83,6 +84,7 @@ void add_launch_scene(engine::World& world) {
                 kit::rgb(70, 90, 130));
     kit::button(w, consent, "AcceptButton", "ACCEPT", {0.5f, 0}, {0, 70}, {360, 90}, splash, "Splash", {},
                 kit::rgb(40, 160, 80));
+    engine::put_in_layer(consent, engine::UiLayer::ads, true);
     consent.set_active(false);
 
     engine::Object& screen = kit::fill(w, canvas, "Splash_Screen", kit::rgb(20, 30, 52));

@@ -28,13 +28,13 @@ engine::AnimatorControllerRef passenger_controller() {
   return shared;
 }
 
-// The bus level: stops 0 (boarding), 1 and 2 (drops, hidden), the boarding camera, the bus's start
-// pose, three passengers (children 5 to 7, the first two get off at the drops) and their paths.
+// The bus level: the boarding stop, two drop stops (hidden), the boarding camera, the bus's start
+// pose, three passengers (the first two get off at the drops) and their paths.
 void bus_level(World& w, Object& root) {
   const glm::vec3 boarding{-3, 1.5f, -20};
-  marker(w, root, "BusPick", "BusPick", boarding, kit::rgb(0, 200, 80));
-  marker(w, root, "BusDrop1", "BusDrop1", {-3, 1.5f, 50}, kit::rgb(0, 120, 255), false);
-  marker(w, root, "BusDrop2", "BusDrop2", {-40, 1.5f, 97}, kit::rgb(0, 120, 255), false);
+  Object& pick = marker(w, root, "BusPick", "BusPick", boarding, kit::rgb(0, 200, 80));
+  Object& drop1 = marker(w, root, "BusDrop1", "BusDrop1", {-3, 1.5f, 50}, kit::rgb(0, 120, 255), false);
+  Object& drop2 = marker(w, root, "BusDrop2", "BusDrop2", {-40, 1.5f, 97}, kit::rgb(0, 120, 255), false);
   Object& view = kit::node(w, "Camera2", &root, boarding + glm::vec3(-14, 5, -8), {15, 60, 0});
   view.set_tag(std::string(engine::Camera::main_tag));
   view.add_component<engine::Camera>().depth = 2;
@@ -45,6 +45,7 @@ void bus_level(World& w, Object& root) {
   level.Camera2 = engine::Ref<Object>(view);
   level.BusPosition = root.find_child("BusPosition");
   level.ChangePosition = true;
+  level.Stops = {engine::Ref<Object>(pick), engine::Ref<Object>(drop1), engine::Ref<Object>(drop2)};
 
   std::vector<Object*> passengers;
   for (int i = 0; i < 3; ++i) {

@@ -130,7 +130,7 @@ void cargo_parts(World& w, Object& root, const FlightLayout& s) {
   park.set_tag("PlanPark");
   park.set_layer(kit::layer_markers);
   kit::trigger(park, {24, 3, 140});  // only a craft rolling on the strip reaches down into it
-  kit::node(w, "CarSpot", &park);
+  root.get_component<PlanLevel>()->CarSpot = engine::Ref<Object>(kit::node(w, "CarSpot", &park));
   Object& lines = kit::node(w, "ParkLines", &park);
   for (int i = 0; i < 4; ++i)
     kit::box(w, "Line" + std::to_string(i), &lines, {0, -1.42f, 20.0f + 10 * float(i)}, {20, 0.04f, 0.5f},

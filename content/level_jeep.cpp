@@ -19,6 +19,7 @@ void jeep_level(World& w, Object& root) {
 
   Object& start = kit::node(w, "JeepStart", &root, {3, 1.55f, -50});
   Object& midway = kit::node(w, "JeepMidway", &root, {3, 1.55f, 8});
+  root.add_component<JeepLevel>();  // counts the parking markers
   stunt_parts::fail_zone<JeepLevel>(w, root, {9.5f, 1, 10}, {2, 2, 100}, start);
   stunt_parts::fail_zone<JeepLevel>(w, root, {-8.5f, 1, 10}, {2, 2, 100}, midway);
 }

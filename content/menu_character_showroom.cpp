@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/menu_common.h"
+#include "engine/ui_layers.h"
 #include "content/menu_scenes.h"
 #include "content/models.h"
 #include "engine/engine.h"
@@ -62,8 +63,9 @@ void build(engine::World& w) {
   }
 
   Object& ui = kit::canvas(w, "ShowroomCanvas");
-  kit::label(w, ui, "Title", "CHOOSE YOUR CHARACTER", {0.5f, 1}, {0, -40}, {560, 60}, 40);
-  screen.cash = Ref<engine::Text>(kit::label(w, ui, "cash", "", {0, 1}, {140, -40}, {240, 50}, 30));
+  kit::label(w, ui, "Title", "CHOOSE YOUR CHARACTER", {0.5f, 1}, {0, -40}, {520, 60}, 34);
+  kit::label(w, ui, "CoinIcon", kit::icon::coin, {0, 1}, {40, -40}, {50, 50}, 24).set_color(kit::rgb(250, 200, 40));
+  screen.cash = Ref<engine::Text>(kit::label(w, ui, "cash", "", {0, 1}, {150, -40}, {170, 50}, 30));
 
   Object& specs = kit::panel(w, ui, "Specifications", {0, 0.5f}, {230, 60}, {440, 170}, engine::Color{0, 0, 0, 0.4f});
   engine::Text* number = nullptr;
@@ -85,7 +87,7 @@ void build(engine::World& w) {
   screen.demandcon = Ref<Object>(demand);
   screen.CashRequired = Ref<engine::Text>(kit::label(w, demand, "CashRequired", "", {0.5f, 0.5f}, {0, 0}, {240, 50}, 30));
   screen.LockImage = Ref<Object>(kit::panel(w, ui, "LockImage", {0.5f, 0.5f}, {0, 200}, {80, 80}, rgb(200, 40, 40)));
-  kit::label(w, *screen.LockImage, "Text", "LOCKED", {0.5f, 0.5f}, {0, 0}, {80, 40}, 18);
+  kit::label(w, *screen.LockImage, "Text", kit::icon::lock, {0.5f, 0.5f}, {0, 0}, {80, 80}, 36);
   Object& buy = kit::node(w, "CharactorBuy", &ui);
   buy.add_component<engine::RectLayout>().stretch();
   screen.CharactorBuy = Ref<Object>(buy);
@@ -100,11 +102,12 @@ void build(engine::World& w) {
   Object& low = kit::panel(w, ui, "LowCashText", {0.5f, 0.5f}, {0, -130}, {520, 60}, rgb(150, 30, 30));
   kit::button(w, low, "OK", "NOT ENOUGH COINS", {0.5f, 0.5f}, {0, 0}, {500, 50}, screen, "textoff", {},
               rgb(150, 30, 30));
+  engine::put_in_layer(low, engine::UiLayer::popups);
   low.set_active(false);
   screen.LowCashText = Ref<Object>(low);
 
-  kit::button(w, ui, "PreviousButton", "PREVIOUS", {0.5f, 0}, {-220, 80}, {100, 100}, screen, "PreviousModleBtn");
-  kit::button(w, ui, "NextButton", "NEXT", {0.5f, 0}, {220, 80}, {100, 100}, screen, "NextModleBtn");
+  kit::caption_size(kit::button(w, ui, "PreviousButton", "PREVIOUS", {0.5f, 0}, {-220, 80}, {140, 90}, screen, "PreviousModleBtn"), 18);
+  kit::button(w, ui, "NextButton", "NEXT", {0.5f, 0}, {220, 80}, {140, 90}, screen, "NextModleBtn");
   kit::button(w, ui, "BackButton", "BACK", {0, 0}, {110, 60}, {180, 70}, screen, "back", {}, rgb(120, 120, 130));
   kit::button(w, ui, "CoinVideoButton", "+500 COINS", {1, 1}, {-140, -40}, {240, 60}, screen, "LoadVideo", {},
               rgb(200, 120, 30));
@@ -120,6 +123,7 @@ void build(engine::World& w) {
         panel->set_active(false);
         engine::at(self->Charactor_Model, self->c_no)->set_active(true);
       });
+  engine::put_in_layer(uniform, engine::UiLayer::popups, true);
   uniform.set_active(false);
   screen.unifoam_Panel = Ref<Object>(uniform);
 

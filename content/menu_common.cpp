@@ -1,6 +1,7 @@
 #include "content/menu_common.h"
 
 #include "engine/audio.h"
+#include "engine/ui_layers.h"
 #include "game/menus/LoadingDelay.h"
 
 namespace content::menu {
@@ -35,7 +36,7 @@ engine::Slider& spec_bar(engine::World& w, Object& parent, const std::string& na
   slider.set_range(0, 100);
   slider.set_whole_numbers(true);
   slider.interactable = false;
-  number = &kit::label(w, parent, name + "Text", "0%", {0, 1}, pos + glm::vec2(315, 0), {60, 30}, 20);
+  number = &kit::label(w, parent, name + "Text", "0%", {0, 1}, pos + glm::vec2(315, 0), {64, 30}, 18);
   return slider;
 }
 
@@ -73,6 +74,7 @@ void also_set_active(Object& button, Object& target, bool on) {
 Object& loading_panel(engine::World& w, Object& canvas, const std::string& name, const std::string& text) {
   Object& panel = kit::fill(w, canvas, name, engine::Color{0, 0, 0, 0.85f});
   kit::label(w, panel, "Text", text, {0.5f, 0.5f}, {0, 0}, {600, 60}, 36);
+  engine::put_in_layer(panel, engine::UiLayer::popups, true);
   panel.set_active(false);
   return panel;
 }

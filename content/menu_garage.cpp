@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/menu_common.h"
+#include "engine/ui_layers.h"
 #include "content/menu_scenes.h"
 #include "content/models.h"
 #include "engine/audio.h"
@@ -87,10 +88,12 @@ void build(engine::World& w) {
   Object& ui = kit::canvas(w, "GarageCanvas");
   garage.carNameUI = Ref<engine::Text>(kit::label(w, ui, "carNameUI", "", {0.5f, 1}, {0, -40}, {420, 60}, 40));
   Object& balances = kit::panel(w, ui, "Balances", {0, 1}, {180, -45}, {320, 70}, engine::Color{0, 0, 0, 0.4f});
-  kit::label(w, balances, "CashCaption", "CASH", {0, 1}, {70, -18}, {120, 30}, 18, engine::TextAnchor::middle_left);
-  garage.Cash_Text = Ref<engine::Text>(kit::label(w, balances, "Cash_Text", "0", {0, 1}, {230, -18}, {160, 30}, 22));
-  kit::label(w, balances, "DiamondCaption", "DIAMONDS", {0, 1}, {70, -50}, {120, 30}, 18, engine::TextAnchor::middle_left);
-  garage.Diamond_Text = Ref<engine::Text>(kit::label(w, balances, "Diamond_Text", "0", {0, 1}, {230, -50}, {160, 30}, 22));
+  kit::label(w, balances, "CashCaption", std::string(kit::icon::money) + " CASH", {0, 1}, {70, -18}, {120, 30}, 16,
+             engine::TextAnchor::middle_left);
+  garage.Cash_Text = Ref<engine::Text>(kit::label(w, balances, "Cash_Text", "0", {0, 1}, {230, -18}, {160, 30}, 20));
+  kit::label(w, balances, "DiamondCaption", std::string(kit::icon::diamond) + " DIAMONDS", {0, 1}, {70, -50}, {140, 30}, 14,
+             engine::TextAnchor::middle_left);
+  garage.Diamond_Text = Ref<engine::Text>(kit::label(w, balances, "Diamond_Text", "0", {0, 1}, {230, -50}, {160, 30}, 20));
 
   Object& specs = kit::panel(w, ui, "Specifications", {0, 0.5f}, {230, 40}, {440, 220}, engine::Color{0, 0, 0, 0.4f});
   garage.guntext = Ref<engine::Text>(kit::label(w, specs, "guntext", "", {0.5f, 1}, {0, -25}, {400, 40}, 26));
@@ -109,7 +112,7 @@ void build(engine::World& w) {
   garage.Select_Button = Ref<Object>(select);
   kit::button(w, ui, "CollectCoin", "+500 CASH", {1, 1}, {-140, -40}, {240, 60}, garage, "CollectCoin", {},
               rgb(200, 120, 30));
-  kit::button(w, ui, "Previous", "PREVIOUS", {0.5f, 0}, {-220, 80}, {100, 100}, garage, "PreviousVehicle");
+  kit::caption_size(kit::button(w, ui, "Previous", "PREVIOUS", {0.5f, 0}, {-220, 80}, {100, 100}, garage, "PreviousVehicle"), 15);
   kit::button(w, ui, "NextVehicle", "NEXT", {0.5f, 0}, {220, 80}, {100, 100}, garage, "NextVehicle");
   kit::button(w, ui, "Doors", "DOORS", {0.5f, 0}, {-90, 80}, {140, 60}, garage, "CarDoors", {}, rgb(90, 90, 110));
   kit::button(w, ui, "Lights", "LIGHTS", {0.5f, 0}, {90, 80}, {140, 60}, garage, "CarLights", {}, rgb(90, 90, 110));
@@ -150,6 +153,7 @@ void build(engine::World& w) {
   later.add_component<engine::Button>();
   menu::also_set_active(later, popup, false);
   menu::also_set_active(later, customise, true);
+  engine::put_in_layer(popup, engine::UiLayer::popups, true);
   popup.set_active(false);
   garage.Buy_PoPUP = Ref<Object>(popup);
   auto buy_button = buy.get_component<engine::Button>();
@@ -161,6 +165,7 @@ void build(engine::World& w) {
   kit::button(w, poor, "WatchVideo", "+500 CASH", {0.5f, 0}, {-110, 50}, {200, 60}, garage, "CollectCoin", {},
               rgb(200, 120, 30));
   kit::button(w, poor, "OK", "OK", {0.5f, 0}, {110, 50}, {200, 60}, garage, "offmoney");
+  engine::put_in_layer(poor, engine::UiLayer::popups, true);
   poor.set_active(false);
   garage.enoughmoney = Ref<Object>(poor);
   Object& loading = menu::loading_panel(w, ui, "Loading_Panel", "LOADING...");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/kit.h"
+#include "engine/ui_layers.h"
 #include "content/menu_common.h"
 #include "content/menu_services.h"
 #include "engine/animator.h"
@@ -74,7 +75,8 @@ Object& level_card(World& w, Object& list, MainMenu& menu, int k, int level, Obj
                              pos, {130, 170}, menu, "SelectLevel", level, rgb(60, 110, 170));
   hidden(kit::panel(w, card, "Current", {0.5f, 0}, {0, -12}, {110, 10}, rgb(250, 210, 60)));
   lock = &kit::panel(w, list, "Lock" + std::to_string(k), {0.5f, 0.5f}, pos, {130, 170}, rgb(20, 20, 28));
-  kit::label(w, *lock, "Caption", "LOCKED", {0.5f, 0.5f}, {0, 0}, {130, 40}, 20);
+  kit::label(w, *lock, "Icon", kit::icon::lock, {0.5f, 0.5f}, {0, 30}, {130, 60}, 36).set_color(rgb(200, 200, 210));
+  kit::label(w, *lock, "Caption", "LOCKED", {0.5f, 0.5f}, {0, -30}, {130, 40}, 20);
   return card;
 }
 
@@ -133,19 +135,21 @@ void add_main_menu(World& world) {
     // ---- main panel (also Menus[0], where the day-and-night back button returns) ----
     Object& main = kit::fill(w, canvas, "mainmenu_panel", rgb(24, 38, 64));
     main.add_component<uGUITools>();
-    kit::label(w, main, "Title", "CITY DRIVE", {0.5f, 0.5f}, {0, 180}, {700, 100}, 72);
-    kit::label(w, main, "CoinsCaption", "COINS", {1, 1}, {-250, -50}, {110, 50}, 26, engine::TextAnchor::middle_right);
+    kit::label(w, main, "Title", "CITY DRIVE", {0.5f, 0.5f}, {0, 180}, {700, 110}, 72);
+    kit::label(w, main, "CoinsCaption", std::string(kit::icon::coin) + " COINS", {1, 1}, {-260, -50}, {140, 50}, 22,
+               engine::TextAnchor::middle_right);
     auto& cash = kit::label(w, main, "cash", "0", {1, 1}, {-110, -50}, {160, 50}, 30, engine::TextAnchor::middle_left);
     Object& play = kit::button(w, main, "PlayButton", "PLAY", {0.5f, 0.5f}, {0, 40}, {320, 100}, menu, "GameStart", {},
                                rgb(40, 160, 80));
+    kit::caption_size(kit::with_icon(play, kit::icon::play), 34);
     click(play, menu);
     // The play button shines now and then, to draw the eye.
     play.get_component<engine::Image>()->material()->set_float("_Width", 0);
     auto& shine = play.add_component<ShiningItem>();
     shine.Min = -0.5f;
     shine.Max = 1.5f;
-    kit::button(w, main, "CoinsVideoButton", "+500 COINS", {1, 1}, {-430, -50}, {200, 60}, menu, "ShowVideo", {},
-                rgb(200, 150, 30));
+    kit::with_icon(kit::button(w, main, "CoinsVideoButton", "+500 COINS", {1, 1}, {-430, -50}, {200, 60}, menu, "ShowVideo", {},
+                rgb(200, 150, 30)), kit::icon::video);
     kit::button(w, main, "QuitButton", "QUIT", {0, 1}, {110, -50}, {160, 60}, menu, "QuitPannel", {}, rgb(160, 60, 60));
 
     // Other screens: the garage, the outfit, the story, then the panels of this menu.
@@ -171,13 +175,14 @@ void add_main_menu(World& world) {
     for (int i = 0; i < 4; ++i) {
       Object& b = kit::panel(w, main, service_buttons[i].first, {0, 0}, {290 + 180 * float(i), 50}, {160, 60},
                              rgb(70, 90, 130));
-      kit::label(w, b, "Caption", service_buttons[i].second, {0.5f, 0.5f}, {0, 0}, {160, 60}, 22);
+      kit::label(w, b, "Caption", service_buttons[i].second, {0.5f, 0.5f}, {0, 0}, {160, 60}, 18);
       b.add_component<engine::Button>();
       menu::also_set_active(b, *service_panels[i], true);
     }
 
     // The arrow menu: the bar slides out and back.
     Object& set = kit::button(w, main, "set", "OPTIONS", {0, 0.5f}, {80, 0}, {130, 70}, menu, "arrowbutton", {});
+    kit::caption_size(kit::with_icon(set, kit::icon::settings), 18);
     click(set, menu);
     Object& set1 = hidden(kit::button(w, main, "set1", "CLOSE", {0, 0.5f}, {80, 0}, {130, 70}, menu, "arrowbutn", {}));
     Object& bar = hidden(kit::panel(w, main, "bar", {0, 0.5f}, {230, 0}, {140, 300}, rgb(36, 58, 96)));
@@ -197,7 +202,7 @@ void add_main_menu(World& world) {
     menu::also_set_active(music_off, music_off, false);
     menu::also_set_active(music_off, music_on, true);
     Object& controls_button = kit::panel(w, bar, "ControlsButton", {0.5f, 0}, {0, 50}, {120, 60}, rgb(70, 90, 130));
-    kit::label(w, controls_button, "Caption", "CONTROLS", {0.5f, 0.5f}, {0, 0}, {120, 60}, 22);
+    kit::label(w, controls_button, "Caption", "CONTROLS", {0.5f, 0.5f}, {0, 0}, {120, 60}, 17);
 
     // ---- panels by index ----
     Object& settings = hidden(screen_panel(w, canvas, "ControlsPanel", "CONTROLS"));  // 1
@@ -328,15 +333,21 @@ void add_main_menu(World& world) {
     Object& list1 = hidden(kit::panel(w, mode, "LevelSelectionMode2", {0.5f, 0.5f}, {0, -90}, {1240, 220}, rgb(30, 50, 84)));
     auto& slider = list1.add_component<SliderMenu>();
     fill_list(w, list1, menu, slider, 0);
+    // Each mode's button closes the other mode's list, which would otherwise lie over it.
+    menu::also_set_active(*mode.find_child("Mode0"), list1, false);
+    menu::also_set_active(*mode.find_child("Mode1"), list0, false);
     modes.levelselection_mode1 = Ref<Object>(list0);
     modes.levelselection_mode2 = Ref<Object>(list1);
 
     // ---- overlays and the quit panel ----
     Object& loading = hidden(kit::fill(w, canvas, "loadingScreen", rgb(10, 14, 24)));
     kit::label(w, loading, "Caption", "Loading...", {0.5f, 0.5f}, {0, 0}, {600, 60}, 36);
+    engine::put_in_layer(loading, engine::UiLayer::popups, true);
     Object& loading_add = hidden(kit::fill(w, canvas, "loadingScreenAdd", rgb(10, 14, 24)));
+    engine::put_in_layer(loading_add, engine::UiLayer::popups, true);
     kit::label(w, loading_add, "Caption", "Loading...", {0.5f, 0.5f}, {0, 0}, {600, 60}, 36);
     Object& exit = hidden(kit::panel(w, canvas, "exitpanel", {0.5f, 0.5f}, {0, 0}, {700, 360}, rgb(40, 30, 40)));
+    engine::put_in_layer(exit, engine::UiLayer::popups, true);
     kit::label(w, exit, "Caption", "Leave the game?", {0.5f, 0.5f}, {0, 80}, {600, 60}, 36);
     kit::button(w, exit, "Yes", "YES", {0.5f, 0.5f}, {-140, -70}, {220, 80}, menu, "QuitGame", {}, rgb(160, 60, 60));
     menu::also_set_active(kit::button(w, exit, "No", "NO", {0.5f, 0.5f}, {140, -70}, {220, 80}, menu, "mainmenu"), exit,

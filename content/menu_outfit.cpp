@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/menu_common.h"
+#include "engine/ui_layers.h"
 #include "content/menu_scenes.h"
 #include "content/models.h"
 #include "engine/audio.h"
@@ -78,9 +79,9 @@ void build(engine::World& w) {
   Object& ui = kit::canvas(w, "OutfitCanvas");
   kit::label(w, ui, "Title", "OUTFIT", {0.5f, 1}, {0, -40}, {500, 60}, 40);
   Object& balance = kit::panel(w, ui, "Balance", {0, 1}, {150, -40}, {260, 56}, engine::Color{0, 0, 0, 0.4f});
-  kit::label(w, balance, "Sign", "$", {0, 0.5f}, {25, 0}, {30, 50}, 30);
+  kit::label(w, balance, "Sign", kit::icon::cash, {0, 0.5f}, {25, 0}, {40, 50}, 20);
   screen.DollarText = Ref<engine::Text>(kit::label(w, balance, "DollarText", "0", {0.5f, 0.5f}, {15, 0}, {200, 50}, 30));
-  kit::button(w, ui, "FreeCashButton", "FREE CASH", {0, 1}, {150, -110}, {260, 60}, screen, "ShowRewarded", {},
+  kit::button(w, ui, "FreeCashButton", "FREE DOLLARS", {0, 1}, {150, -110}, {260, 60}, screen, "ShowRewarded", {},
               rgb(200, 120, 30));
   // The cash gift: its button names the broker's reward "Dollar" for the claim button below.
   Object& gift_button = kit::panel(w, ui, "CashGiftButton", {0, 1}, {150, -250}, {260, 60}, rgb(40, 160, 80));
@@ -90,6 +91,7 @@ void build(engine::World& w) {
 
   // Slots: each button's child 0 is its highlight, child 1 its lock icon.
   const char* slot_names[] = {"WATCH", "SHOES", "CAP", "GLASSES", "BAG"};
+  const char* slot_icons[] = {kit::icon::watch, kit::icon::walk, kit::icon::cap, kit::icon::glasses, kit::icon::bag};
   for (int n = 0; n < 5; ++n) {
     const glm::vec2 pos{-560.0f + 120.0f * n, 200};
     Object& slot = kit::panel(w, ui, "Invectories" + std::to_string(n), {1, 0.5f}, pos, {110, 110}, rgb(40, 120, 200));
@@ -99,33 +101,46 @@ void build(engine::World& w) {
     highlight.set_active(false);
     Object& lock = kit::panel(w, slot, "Lock", {1, 1}, {-18, -18}, {30, 30}, rgb(200, 40, 40));
     lock.get_component<engine::Image>()->raycast_target = false;
+    kit::label(w, lock, "Icon", kit::icon::lock, {0.5f, 0.5f}, {0, 0}, {30, 30}, 14);
     lock.set_active(n >= 2);
     kit::label(w, slot, "Caption", slot_names[n], {0.5f, 0}, {0, 18}, {110, 30}, 16);
+    kit::label(w, slot, "Picture", slot_icons[n], {0.5f, 0.5f}, {0, 12}, {80, 64}, 40);  // the item itself
     screen.Invectories.push_back(Ref<Object>(slot));
     Object& marker = kit::panel(w, ui, "MiniBar" + std::to_string(n), {1, 0.5f}, pos + glm::vec2(0, -70), {90, 8},
                                 rgb(250, 200, 40));
     marker.set_active(false);
     screen.MiniBar.push_back(Ref<Object>(marker));
   }
-  kit::button(w, ui, "NoCap", "NO CAP", {1, 0.5f}, {-320, 110}, {110, 44}, screen, "None_CapItems");
+  kit::caption_size(kit::button(w, ui, "NoCap", "NO CAP", {1, 0.5f}, {-320, 110}, {110, 44}, screen, "None_CapItems"), 18);
   kit::button(w, ui, "NoGlasses", "NO GLASSES", {1, 0.5f}, {-200, 110}, {110, 44}, screen, "None_GlassesItems")
       .find_child("Caption")->get_component<engine::Text>()->font_size = 16;  // one line in the narrow button
-  kit::button(w, ui, "NoBag", "NO BAG", {1, 0.5f}, {-80, 110}, {110, 44}, screen, "None_BagItems");
+  kit::caption_size(kit::button(w, ui, "NoBag", "NO BAG", {1, 0.5f}, {-80, 110}, {110, 44}, screen, "None_BagItems"), 18);
 
   // Clothing textures (0 free) and the item textures.
   kit::label(w, ui, "ClothingCaption", "CLOTHING", {1, 0.5f}, {-440, 40}, {200, 36}, 22);
+  // Each choice carries a dot of its colour, so the button shows what it puts on.
+  const engine::Color shirts[] = {rgb(230, 230, 230), rgb(200, 60, 60), rgb(60, 120, 220), rgb(60, 170, 80)};
+  const engine::Color item_colours[3][2] = {{rgb(220, 40, 40), rgb(30, 30, 30)},
+                                            {rgb(20, 20, 20), rgb(200, 160, 40)},
+                                            {rgb(120, 80, 40), rgb(40, 90, 60)}};
+  auto swatch = [&](Object& button, engine::Color c) {
+    kit::panel(w, button, "Swatch", {1, 1}, {-9, -9}, {12, 12}, c).get_component<engine::Image>()->raycast_target = false;
+  };
   for (int t = 0; t < 4; ++t)
-    kit::button(w, ui, "Clothing" + std::to_string(t), "SHIRT " + std::to_string(t + 1), {1, 0.5f}, {-560.0f + 100.0f * t, -10},
-                {90, 60}, screen, "ChnagePentshit", t);
+    swatch(kit::caption_size(kit::button(w, ui, "Clothing" + std::to_string(t), "SHIRT " + std::to_string(t + 1), {1, 0.5f},
+                                         {-560.0f + 100.0f * t, -10}, {90, 60}, screen, "ChnagePentshit", t), 16),
+           shirts[t]);
   const char* item_ops[] = {"ChangeCap", "ChangeGlasses", "ChangeBag"};
   const char* item_names[] = {"CAP", "GLASSES", "BAG"};
   kit::label(w, ui, "ItemCaption", "CAP, GLASSES AND BAG COLOURS", {1, 0.5f}, {-370, -60}, {560, 30}, 18);
   for (int k = 0; k < 3; ++k)
     for (int t = 0; t < 2; ++t)
-      kit::button(w, ui, std::string(item_names[k]) + "Texture" + std::to_string(t),
-                  std::string(item_names[k]) + " " + std::to_string(t + 1), {1, 0.5f},
-                  {-560.0f + 200.0f * k + 95.0f * t, -100}, {90, 50}, screen, item_ops[k], t, rgb(90, 90, 110))
-          .find_child("Caption")->get_component<engine::Text>()->font_size = 16;
+      swatch(kit::caption_size(kit::button(w, ui, std::string(item_names[k]) + "Texture" + std::to_string(t),
+                                           std::string(item_names[k]) + " " + std::to_string(t + 1), {1, 0.5f},
+                                           {-560.0f + 200.0f * k + 95.0f * t, -100}, {90, 50}, screen, item_ops[k], t,
+                                           rgb(90, 90, 110)),
+                               14),
+             item_colours[k][t]);
   // WEAR: the shirt is already on once it shows; the button is the screen's play button, with its click.
   Object& wear = kit::button(w, ui, "selectbutton", "WEAR", {1, 0.5f}, {-120, -10}, {140, 60}, screen, "PlayClick", 0,
                              rgb(40, 160, 80));
@@ -144,11 +159,14 @@ void build(engine::World& w) {
   close.get_component<engine::Button>()->add_listener("GameObject.SetActive", [panel = Ref<Object>(unlock)] {
     panel->set_active(false);
   });
+  engine::put_in_layer(unlock, engine::UiLayer::popups, true);
   unlock.set_active(false);
   screen.unlockpanel = Ref<Object>(unlock);
 
   kit::button(w, ui, "RateButton", "RATE", {0, 0}, {90, 50}, {140, 60}, screen, "Rate", {}, rgb(120, 120, 130));
-  kit::button(w, ui, "MoreButton", "MORE GAMES", {0, 0}, {250, 50}, {160, 60}, screen, "More", {}, rgb(120, 120, 130));
+  kit::caption_size(kit::button(w, ui, "MoreButton", "MORE GAMES", {0, 0}, {250, 50}, {160, 60}, screen, "More", {},
+                                rgb(120, 120, 130)),
+                    18);
   kit::button(w, ui, "ExitButton", "QUIT GAME", {1, 0}, {-90, 50}, {160, 60}, screen, "Exit", {}, rgb(160, 60, 60));
   menu::scene_button(w, ui, "BackButton", "BACK", {1, 0}, {-270, 50}, {160, 60}, "mainmenu", rgb(120, 120, 130));
 
@@ -178,6 +196,7 @@ void build(engine::World& w) {
   }
   menu::action_button(w, rewards, "CloseRewards", "CLOSE", {0.5f, 0}, {260, 60}, {180, 60}, "GameObject.SetActive",
                       [panel = Ref<Object>(rewards)] { panel->set_active(false); }, false, rgb(120, 120, 130));
+  engine::put_in_layer(rewards, engine::UiLayer::popups, true);
   rewards.set_active(false);
 
   // The cash gift's panel, over everything: its bar carries the claim button, which hands out the

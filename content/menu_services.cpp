@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/kit.h"
+#include "engine/ui_layers.h"
 #include "content/menu_common.h"
 #include "game/services/CP.h"
 #include "game/services/CrossPromotionLinks.h"
@@ -27,14 +28,57 @@ namespace {
 
 std::string two_digits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
+// The promoted games as their tiles show them: a name, a picture (an icon of the icon font) and a
+// colour of their own. Made up for the stand-in store.
+struct Promoted {
+  const char* name;
+  const char* picture;
+  engine::Color colour;
+};
+const Promoted promoted[19] = {
+    {"TRUCK RUSH", "\uE558", rgb(190, 90, 40)},   {"SKY TAXI", "\uE559", rgb(200, 160, 30)},
+    {"BUS DAY", "\uE530", rgb(60, 130, 200)},     {"BIKE TRAILS", "\uE52F", rgb(60, 150, 90)},
+    {"HARBOUR BOAT", "\uE532", rgb(40, 110, 160)}, {"RAIL RUN", "\uE570", rgb(120, 80, 160)},
+    {"MOTO JUMP", "\uE9F9", rgb(180, 60, 60)},     {"FARM DRIVE", "\uEA79", rgb(110, 140, 50)},
+    {"RALLY DUST", "\uE564", rgb(160, 110, 60)},   {"POLICE CHASE", "\uEF56", rgb(50, 70, 150)},
+    {"FIRE CREW", "\uEF55", rgb(200, 70, 40)},     {"CARGO PLANE", "\uE539", rgb(80, 120, 170)},
+    {"CITY PARKING", "\uE54F", rgb(60, 100, 180)}, {"DRIFT KINGS", "\uE9E4", rgb(150, 50, 110)},
+    {"HILL CLIMB", "\uE3F7", rgb(70, 130, 80)},    {"TOW TRUCK", "\uE869", rgb(120, 120, 60)},
+    {"AMBULANCE", "\uE548", rgb(190, 60, 70)},     {"SNOW PLOUGH", "\uEB3B", rgb(90, 140, 190)},
+    {"RACE CIRCUIT", "\uF06E", rgb(60, 60, 80)},
+};
+
+/// A promoted game's tile: its picture above its name.
+Object& game_tile(Object& tile, const Promoted& game, float picture_px, float name_height) {
+  World& w = World::current();
+  Object& caption = *tile.find_child("Caption");
+  caption.get_component<engine::RectLayout>()->anchor_min = {0, 0};
+  caption.get_component<engine::RectLayout>()->anchor_max = {1, 0};
+  caption.get_component<engine::RectLayout>()->pivot = {0.5f, 0};
+  caption.get_component<engine::RectLayout>()->anchored_position = {0, 4};
+  caption.get_component<engine::RectLayout>()->size_delta = {0, name_height};
+  Object& picture = kit::node(w, "Picture", &tile);
+  picture.add_component<engine::RectLayout>().stretch();
+  auto& layout = *picture.get_component<engine::RectLayout>();
+  layout.anchored_position = {0, name_height / 2};
+  layout.size_delta = {0, -name_height - 8};
+  auto& text = picture.add_component<engine::Text>();
+  text.set_text(game.picture);
+  text.font_size = int(picture_px);
+  text.alignment = engine::TextAnchor::middle_center;
+  text.raycast_target = false;
+  return tile;
+}
+
 /// A hidden panel with a title and a close button that hides it.
 Object& popup(World& w, Object& canvas, const std::string& name, const std::string& title, glm::vec2 size) {
   Object& panel = kit::panel(w, canvas, name, {0.5f, 0.5f}, {0, 0}, size, Color{0.05f, 0.07f, 0.12f, 0.95f});
   kit::label(w, panel, "Title", title, {0.5f, 1}, {0, -40}, {size.x - 320, 60}, 32);
   Object& close = kit::panel(w, panel, "CloseButton", {1, 1}, {-80, -40}, {130, 56}, rgb(150, 60, 60));
-  kit::label(w, close, "Caption", "CLOSE", {0.5f, 0.5f}, {0, 0}, {130, 56});
+  kit::label(w, close, "Caption", std::string(kit::icon::close) + " CLOSE", {0.5f, 0.5f}, {0, 0}, {130, 56}, 20);
   Ref<Object> self(panel);
   close.add_component<engine::Button>().add_listener("GameObject.SetActive", [self] { self->set_active(false); }, false);
+  engine::put_in_layer(panel, engine::UiLayer::popups, true);
   panel.set_active(false);
   return panel;
 }
@@ -52,8 +96,12 @@ Object& add_promo_grid_panel(World& w, Object& canvas) {
   CP& cp = panel.add_component<CP>();
   for (int i = 1; i <= 19; ++i) {
     const int row = (i - 1) / 5, col = (i - 1) % 5;
-    kit::button(w, panel, "PromoGame" + two_digits(i), "GAME " + std::to_string(i), {0.5f, 1},
-                {-420 + 210 * float(col), -130 - 110 * float(row)}, {190, 90}, cp, "PromoGame" + two_digits(i));
+    const Promoted& game = promoted[i - 1];
+    game_tile(kit::caption_size(kit::button(w, panel, "PromoGame" + two_digits(i), game.name, {0.5f, 1},
+                                            {-420 + 210 * float(col), -130 - 110 * float(row)}, {190, 90}, cp,
+                                            "PromoGame" + two_digits(i), {}, game.colour),
+                                16),
+              game, 34, 30);
   }
   return panel;
 }
@@ -67,18 +115,21 @@ Object& add_cross_promotion_panel(World& w, Object& canvas) {
   Object& viewport = kit::fill(w, scroll, "Viewport", Color{0, 0, 0, 0});
   Object& cards = kit::node(w, "Content", &viewport);
   for (int i = 1; i <= 19; ++i)
-    kit::button(w, cards, "Card" + two_digits(i), "GAME " + std::to_string(i), {0, 0.5f}, {110 + 220 * float(i - 1), 0},
-                {200, 200}, list, "PromoGame" + two_digits(i), {}, rgb(60, 90, 160));
+    game_tile(kit::caption_size(kit::button(w, cards, "Card" + two_digits(i), promoted[i - 1].name, {0, 0.5f},
+                                            {110 + 220 * float(i - 1), 0}, {200, 200}, list, "PromoGame" + two_digits(i), {},
+                                            promoted[i - 1].colour),
+                                18),
+              promoted[i - 1], 80, 40);
   view.viewport = Ref<Object>(viewport);
   view.content = Ref<Object>(cards);
   list.scrollRect = Ref<engine::ScrollView>(view);
 
   // The arrows have no bound operation: the list registers itself on them at its first frame.
   Object& left = kit::panel(w, panel, "leftButton", {0, 0.5f}, {60, -20}, {70, 120}, rgb(40, 120, 200));
-  kit::label(w, left, "Caption", "PREV", {0.5f, 0.5f}, {0, 0}, {70, 120}, 20);
+  kit::label(w, left, "Caption", "PREV", {0.5f, 0.5f}, {0, 0}, {70, 120}, 16);
   list.leftButton = Ref<engine::Button>(left.add_component<engine::Button>());
   Object& right = kit::panel(w, panel, "rightButton", {1, 0.5f}, {-60, -20}, {70, 120}, rgb(40, 120, 200));
-  kit::label(w, right, "Caption", "NEXT", {0.5f, 0.5f}, {0, 0}, {70, 120}, 20);
+  kit::label(w, right, "Caption", "NEXT", {0.5f, 0.5f}, {0, 0}, {70, 120}, 16);
   list.rightButton = Ref<engine::Button>(right.add_component<engine::Button>());
   return panel;
 }
@@ -90,13 +141,14 @@ Object& add_rate_us_panel(World& w, Object& canvas) {
     Object& star = kit::panel(w, panel, "Star" + std::to_string(i + 1), {0.5f, 0.5f}, {-240 + 120 * float(i), 20},
                               {100, 100}, rgb(80, 80, 80));
     star.add_component<engine::Button>().add_listener(Ref<engine::Component>(rate), "GiveRating", i);
-    Object& lit = kit::panel(w, star, "stars", {0.5f, 0.5f}, {0, 0}, {84, 84}, rgb(250, 200, 40));
-    lit.get_component<engine::Image>()->raycast_target = false;
+    // An outline star, filled gold while it is lit.
+    kit::label(w, star, "Outline", kit::icon::star_outline, {0.5f, 0.5f}, {0, 10}, {100, 76}, 48).set_color(rgb(150, 150, 160));
+    Object& lit = kit::label(w, star, "stars", kit::icon::star, {0.5f, 0.5f}, {0, 10}, {100, 76}, 48).object();
+    lit.get_component<engine::Text>()->set_color(rgb(250, 200, 40));
     rate.stars.emplace_back(lit);
-    // The caption over the lit star: how many stars a tap gives.
-    kit::label(w, star, "Caption", std::to_string(i + 1) + (i == 0 ? " STAR" : " STARS"), {0.5f, 0.5f}, {0, 0},
-               {96, 40}, 18)
-        .set_color(rgb(30, 30, 30));
+    // Under the star: how many stars a tap gives.
+    kit::label(w, star, "Caption", std::to_string(i + 1) + (i == 0 ? " STAR" : " STARS"), {0.5f, 0}, {0, 12},
+               {100, 24}, 14);
   }
   Object& thanks = kit::panel(w, panel, "ThanksBtn", {0.5f, 0}, {0, 70}, {260, 80}, rgb(60, 140, 80));
   kit::label(w, thanks, "Caption", "THANK YOU!", {0.5f, 0.5f}, {0, 0}, {260, 80});
@@ -129,11 +181,14 @@ Object& add_screenshot_button(World& w, Object& canvas) {
 
   Object& o = kit::node(w, "SahreBtn", &canvas);
   SahreBtn& button = o.add_component<SahreBtn>();
-  kit::button(w, canvas, "ScreenshotButton", "SHOT", {1, 1}, {-60, -120}, {90, 60}, button, "ClickSahreBtn",
-              {}, rgb(90, 90, 160));
+  kit::caption_size(kit::with_icon(kit::button(w, canvas, "ScreenshotButton", "SHOT", {1, 1}, {-60, -120}, {90, 60}, button,
+                                               "ClickSahreBtn", {}, rgb(90, 90, 160)),
+                                   kit::icon::camera, true),
+                    30);
   kit::button(w, shot, "PlayGameButton", "CONTINUE", {0.5f, 0}, {0, 60}, {240, 70}, button, "PlayGame");
   button.ss1 = picture.get_component<engine::Image>();
   button.ScreenCanvex = Ref<Object>(shot);
+  engine::put_in_layer(shot, engine::UiLayer::popups, true);
   shot.set_active(false);
   return o;
 }

@@ -4,6 +4,7 @@
 #include "content/kit.h"
 #include "content/menu_loader.h"
 #include "content/menu_common.h"
+#include "engine/ui_layers.h"
 #include "game/menus/LoadingManager.h"
 #include "game/menus/StorySplash.h"
 #include "game/services/Show_Max_InterstialAd.h"
@@ -48,6 +49,7 @@ void add_story_scene(engine::World& world) {
     auto& count = loading.add_component<LoadingManager>();
     count.percentageText = engine::Ref<engine::Text>(kit::label(w, loading, "percentageText", "0%", {0.5f, 0.5f}, {0, -30}, {200, 50}, 30));
     loading.add_component<Show_Max_InterstialAd>();  // an interstitial on the way to the showroom
+    engine::put_in_layer(loading, engine::UiLayer::popups, true);
     loading.set_active(false);
     story.loadingPanel = engine::Ref<engine::Object>(loading);
   });

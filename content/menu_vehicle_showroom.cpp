@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/menu_common.h"
+#include "engine/ui_layers.h"
 #include "content/menu_scenes.h"
 #include "content/models.h"
 #include "content/vehicle_handling.h"
@@ -73,7 +74,8 @@ void build(engine::World& w) {
 
   Object& ui = kit::canvas(w, "ShowroomCanvas");
   kit::label(w, ui, "Title", "CHOOSE YOUR VEHICLE", {0.5f, 1}, {0, -40}, {560, 60}, 40);
-  screen.cash = Ref<engine::Text>(kit::label(w, ui, "cash", "", {0, 1}, {140, -40}, {240, 50}, 30));
+  kit::label(w, ui, "CoinIcon", kit::icon::coin, {0, 1}, {40, -40}, {50, 50}, 24).set_color(kit::rgb(250, 200, 40));
+  screen.cash = Ref<engine::Text>(kit::label(w, ui, "cash", "", {0, 1}, {150, -40}, {170, 50}, 30));
 
   // Bars.
   Object& specs = kit::panel(w, ui, "Specifications", {0, 0.5f}, {230, 60}, {440, 170}, engine::Color{0, 0, 0, 0.4f});
@@ -90,11 +92,12 @@ void build(engine::World& w) {
   screen.demandcoins = Ref<Object>(demand);
   screen.CashRequired = Ref<engine::Text>(kit::label(w, demand, "CashRequired", "", {0.5f, 0.5f}, {0, 0}, {240, 50}, 30));
   screen.LockImage = Ref<Object>(kit::panel(w, ui, "LockImage", {0.5f, 0.5f}, {0, 200}, {80, 80}, rgb(200, 40, 40)));
-  kit::label(w, *screen.LockImage, "Text", "LOCKED", {0.5f, 0.5f}, {0, 0}, {80, 40}, 18);
+  kit::label(w, *screen.LockImage, "Text", kit::icon::lock, {0.5f, 0.5f}, {0, 0}, {80, 80}, 36);
   Object& buy = kit::node(w, "CarsBuy", &ui);
   buy.add_component<engine::RectLayout>().stretch();
   screen.CarsBuy = Ref<Object>(buy);
-  kit::button(w, buy, "BuyButton", "BUY", {1, 0.5f}, {-170, 90}, {240, 80}, screen, "buy_Cars", {}, rgb(40, 160, 80));
+  Object& buy_button = kit::button(w, buy, "BuyButton", "BUY", {1, 0.5f}, {-170, 90}, {240, 80}, screen, "buy_Cars", {},
+                                   rgb(40, 160, 80));
   screen.watchVideoToBuy = Ref<Object>(kit::button(w, ui, "watchVideoToBuy", "WATCH VIDEO TO UNLOCK", {1, 0.5f},
                                                    {-170, 0}, {240, 80}, screen, "LoadVideoCar", {}, rgb(200, 120, 30)));
   Object& select = kit::button(w, ui, "Selectbtn", "SELECT", {1, 0.5f}, {-170, 90}, {240, 80}, screen, "Cars_Selected",
@@ -103,12 +106,23 @@ void build(engine::World& w) {
   screen.Selectbtn = Ref<Object>(select);
   Object& low = kit::panel(w, ui, "LowCashText", {0.5f, 0.5f}, {0, -130}, {520, 60}, rgb(150, 30, 30));
   kit::label(w, low, "Text", "NOT ENOUGH COINS", {0.5f, 0.5f}, {0, 0}, {500, 50}, 28);
+  engine::put_in_layer(low, engine::UiLayer::popups);
   low.set_active(false);
   screen.LowCashText = Ref<Object>(low);
+  // A purchase says again whether the coins suffice, so the last verdict goes first.
+  engine::Button& buy_tap = *buy_button.get_component<engine::Button>();
+  std::vector<engine::ClickListener> buying = buy_tap.listeners();
+  buy_tap.remove_all_listeners();
+  menu::also_set_active(buy_button, low, false);
+  for (const engine::ClickListener& l : buying) buy_tap.add_listener(l.target, l.operation, l.arg);
 
   // Paging, coins, leaving.
-  kit::button(w, ui, "PreviousButton", "PREVIOUS", {0.5f, 0}, {-220, 80}, {100, 100}, screen, "PreviousModelBtn");
-  kit::button(w, ui, "NextButton", "NEXT", {0.5f, 0}, {220, 80}, {100, 100}, screen, "NextModelBtn");
+  // The message is about the model shown: paging away takes it down.
+  menu::also_set_active(kit::caption_size(kit::button(w, ui, "PreviousButton", "PREVIOUS", {0.5f, 0}, {-220, 80},
+                                                     {140, 90}, screen, "PreviousModelBtn"), 18),
+                        low, false);
+  menu::also_set_active(kit::button(w, ui, "NextButton", "NEXT", {0.5f, 0}, {220, 80}, {140, 90}, screen, "NextModelBtn"),
+                        low, false);
   kit::button(w, ui, "BackButton", "BACK", {0, 0}, {110, 60}, {180, 70}, screen, "back", {}, rgb(120, 120, 130));
   kit::button(w, ui, "CoinVideoButton", "+500 COINS", {1, 1}, {-140, -40}, {240, 60}, screen, "LoadVideo", {},
               rgb(200, 120, 30));
@@ -133,6 +147,7 @@ void build(engine::World& w) {
   close.get_component<engine::Button>()->add_listener("GameObject.SetActive", [panel = Ref<Object>(controls)] {
     panel->set_active(false);
   });
+  engine::put_in_layer(controls, engine::UiLayer::popups, true);
   controls.set_active(false);
   screen.control_Panel = Ref<Object>(controls);
 

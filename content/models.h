@@ -104,4 +104,13 @@ void add_ring_glow(engine::Object& ring, float diameter, engine::Color color);
 /// Lane markings, pavements, windows and roofs on the city's buildings, more blocks, trees, lamps.
 void dress_city(engine::World& w, engine::Object& environment);
 
+/// A city block under `parent`: a solid box with window rows, pillars, a plinth and a roof.
+engine::Object& city_block(engine::Object& parent, const std::string& name, glm::vec3 at, glm::vec3 size,
+                           engine::Color wall, int seed);
+/// A street tree (trunk and crown) standing at `at`, of one of three leaf shades.
+void street_tree(engine::Object& parent, const std::string& name, glm::vec3 at, float scale, int shade);
+/// A street light at `at`; its lamp reaches out along x towards `towards_x` (-1 or 1), or along z
+/// when that is 0. The pole stands in the cameras' way.
+void street_lamp(engine::Object& parent, const std::string& name, glm::vec3 at, float towards_x);
+
 }  // namespace content

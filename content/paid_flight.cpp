@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/city_edges.h"
 #include "content/kit.h"
 #include "content/models.h"
 #include "engine/animator.h"
@@ -60,6 +61,7 @@ void build_flying_player(Object& root) {
   auto& lens = cam.add_component<engine::Camera>();
   lens.depth = 2;
   lens.clear_color = rgb(20, 24, 40);
+  lens.far_clip = edges::view_distance;
   auto& follow = cam.add_component<FollowTargetCamera>();
 
   // Child 1: the engine's drone.

@@ -68,14 +68,16 @@ PickPassenger& passenger_stop(World& w, Object& level, const StopLayout& layout)
   s.add_component<engine::AudioSource>().set_clip(engine::make_clip("car door", 0.6f));
 
   engine::Color colour = layout.pick ? kit::rgb(0, 200, 80) : kit::rgb(0, 120, 255);
-  // Child 0. Wider than the stop, so a vehicle rolling in meets its own marker reaction (the chime)
-  // before the stop takes the marker away.
-  marker(w, s, "Marker", layout.marker_tag, {0, 0, 0}, colour).get_component<engine::BoxCollider>()->set_size({12, 4, 12});
-  Object& hold = kit::node(w, "HoldPose", &s, {0, hold_height - stop_height, 0});  // child 1
+  // Wider than the stop, so a vehicle rolling in meets its own marker reaction (the chime) before
+  // the stop takes the marker away.
+  Object& sign = marker(w, s, "Marker", layout.marker_tag, {0, 0, 0}, colour);
+  sign.get_component<engine::BoxCollider>()->set_size({12, 4, 12});
+  Object& hold = kit::node(w, "HoldPose", &s, {0, hold_height - stop_height, 0});
   kit::draw(hold, engine::Renderer::Shape::box, {2.8f, 0.02f, 5.4f}, kit::rgb(235, 235, 235)).offset = {0, -hold_height + 0.03f, 0};
 
   auto& stop = s.add_component<PickPassenger>();
   stop.Position.emplace_back(hold);
+  stop.Marker = engine::Ref<Object>(sign);
   stop.pick = layout.pick;
   s.set_active(layout.shown);
   return stop;

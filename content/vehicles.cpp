@@ -88,8 +88,8 @@ void siren(World& w, Object& root, const Model& m) {
   }
 }
 
-// The drivable car: one body collider tagged "Player", the car controller, and the first children
-// the missions use (the bus's drop paths and view, the other cars' passenger paths).
+// The drivable car: one body collider tagged "Player", the car controller, and what the missions
+// use (the bus's drop paths and view, the other cars' passenger paths).
 void drivable_car(World& w, Object& root, int n) {
   const Model& m = models[n];
   root.set_tag("Player");
@@ -112,19 +112,23 @@ void drivable_car(World& w, Object& root, int n) {
   cc.index = n;
 
   if (n == 3) {
-    // The bus's drop-offs: the two drop paths at children 0 and 2, the drop-off view at 1.
+    // The bus's drop-offs: a path for each of the two passengers who get off, and the view.
     float side = m.size.x * 0.5f + 1.5f;
-    path(w, root, "DropPath1", {{-side, 0, 0}, {-side - 3, 0, 1}, {-side - 6, 0, 2}});
+    Object& first = path(w, root, "DropPath1", {{-side, 0, 0}, {-side - 3, 0, 1}, {-side - 6, 0, 2}});
     Object& view = kit::node(w, "DropView", &root, {0, 6, -10}, {20, 0, 0});
     view.add_component<engine::Camera>();
     view.set_tag(std::string(engine::Camera::main_tag));
     view.set_active(false);
-    path(w, root, "DropPath2", {{-side, 0, -2}, {-side - 3, 0, -3}, {-side - 6, 0, -4}});
+    Object& second = path(w, root, "DropPath2", {{-side, 0, -2}, {-side - 3, 0, -3}, {-side - 6, 0, -4}});
+    cc.dropPaths = {first.get_component<engine::PathContainer>(), second.get_component<engine::PathContainer>()};
+    cc.dropView = engine::Ref<Object>(view);
   } else {
-    // Passenger stops: the way in to the driver-side door at child 0, the way out at child 1.
+    // Passenger stops: the way in to the driver-side door, and the way out.
     float door = m.size.x * 0.5f + 0.3f, ground = -(m.size.y * 0.5f + 0.3f);
-    path(w, root, "GetInPath", {{-door - 8, ground, 1}, {-door - 4, ground, 0.5f}, {-door, ground, 0}});
-    path(w, root, "GetOutPath", {{-door, ground, 0}, {-door - 4, ground, -0.5f}, {-door - 8, ground, -1}});
+    cc.getInPath = path(w, root, "GetInPath", {{-door - 8, ground, 1}, {-door - 4, ground, 0.5f}, {-door, ground, 0}})
+                       .get_component<engine::PathContainer>();
+    cc.getOutPath = path(w, root, "GetOutPath", {{-door, ground, 0}, {-door - 4, ground, -0.5f}, {-door - 8, ground, -1}})
+                        .get_component<engine::PathContainer>();
   }
   cc.pick = engine::Ref<engine::AudioSource>(sound(w, root, "PickSound", engine::make_clip("pick", 0.3f)));
   add_ring_chime(root);  // the rings of the city and the stunt courses chime for the car

@@ -1,8 +1,9 @@
 #include "engine/log.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -12,8 +13,27 @@ struct Sinks {
   std::vector<LogCapture*> captures;
   bool console = true;
   bool verbose = false;
-  std::ofstream file;
+  std::FILE* file = nullptr;
+  std::string file_path;
 };
+
+// A log file that stops taking lines (a full disk, /dev/full) is said once on the console, whatever
+// the console's level, and then left alone: the game plays on without it.
+void file_failed(Sinks& s, int error) {
+  std::fprintf(stderr, "citydrive: can't write the log file %s (%s); no more lines go to it\n", s.file_path.c_str(),
+               std::strerror(error));
+  std::fclose(s.file);
+  s.file = nullptr;
+}
+
+constexpr std::size_t line_limit = 2000;
+
+// The first `limit` bytes, never ending inside a UTF-8 sequence, and the full length.
+std::string cut_short(std::string_view text, std::size_t limit) {
+  std::size_t at = limit;
+  while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+  return std::string(text.substr(0, at)) + "... (" + std::to_string(text.size()) + " characters)";
+}
 
 Sinks& sinks() {
   static Sinks s;
@@ -31,7 +51,14 @@ std::string_view to_string(LogLevel level) {
   return "?";
 }
 
-void log(LogLevel level, std::string_view text) {
+void log(LogLevel level, std::string_view whole) {
+  // The last guard for a value that reached a line uncut: no line grows the log by megabytes.
+  std::string cut;
+  std::string_view text = whole;
+  if (whole.size() > line_limit) {
+    cut = cut_short(whole, line_limit);
+    text = cut;
+  }
   Sinks& s = sinks();
   std::lock_guard lock(s.mutex);
   for (LogCapture* c : s.captures) {
@@ -42,9 +69,12 @@ void log(LogLevel level, std::string_view text) {
     std::fprintf(stderr, "[%.*s] %.*s\n", int(to_string(level).size()), to_string(level).data(),
                  int(text.size()), text.data());
   }
-  if (s.file.is_open()) {
-    s.file << '[' << to_string(level) << "] " << text << '\n';
-    s.file.flush();
+  if (s.file) {
+    errno = 0;
+    const std::string_view name = to_string(level);
+    if (std::fprintf(s.file, "[%.*s] %.*s\n", int(name.size()), name.data(), int(text.size()), text.data()) < 0 ||
+        std::fflush(s.file) != 0)
+      file_failed(s, errno ? errno : EIO);
   }
 }
 
@@ -55,11 +85,18 @@ void set_console_log(bool enabled, bool verbose) {
 }
 
 bool set_log_file(const std::string& path) {
-  std::lock_guard lock(sinks().mutex);
-  sinks().file.close();
+  Sinks& s = sinks();
+  std::lock_guard lock(s.mutex);
+  if (s.file) std::fclose(s.file);
+  s.file = nullptr;
+  s.file_path = path;
   if (path.empty()) return true;
-  sinks().file.open(path, std::ios::app);
-  return sinks().file.is_open();
+  s.file = std::fopen(path.c_str(), "a");
+  return s.file != nullptr;
+}
+
+std::string shown_value(std::string_view value) {
+  return value.size() <= shown_value_limit ? std::string(value) : cut_short(value, shown_value_limit);
 }
 
 LogCapture::LogCapture() {

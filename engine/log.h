@@ -26,6 +26,11 @@ void set_console_log(bool enabled, bool verbose = false);
 /// Appends every line to a file as well; an empty path closes it. Returns false when it can't be opened.
 bool set_log_file(const std::string& path);
 
+/// A value from outside (a remote string, a file's text) as a log line shows it: whole up to 200
+/// characters, else its first 200 and its full length, so one huge value can't flood the log.
+std::string shown_value(std::string_view value);
+constexpr std::size_t shown_value_limit = 200;
+
 /// Collects every line written while it lives. Captures nest; each sees all lines.
 class LogCapture {
  public:

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -107,7 +108,13 @@ enum class Verdict {
 struct Inspection {
   Verdict verdict;
   std::string reason;
+  bool no_room = false;  // unreadable only because the disk is full
 };
+
+bool is_no_room(sqlite3* db, int rc) {
+  const int err = db ? sqlite3_system_errno(db) : 0;
+  return (rc & 0xff) == SQLITE_FULL || err == ENOSPC || err == EFBIG || err == EDQUOT;
+}
 
 Inspection inspect_statement(sqlite3* db, const char* sql, std::vector<std::vector<std::string>>& rows) {
   sqlite3_stmt* stmt = nullptr;
@@ -140,16 +147,25 @@ bool same_type(const std::string& a, const char* b) {
 
 // Looks at an existing file through a read-only connection, so a damaged file is never written to
 // (no checkpoint, no recovery into it) before it is moved aside.
+Inspection inspect_db(sqlite3* db);
+
 Inspection inspect(const std::string& path) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
     Inspection r{Verdict::unreadable, sqlite_reason(db)};
+    r.no_room = is_no_room(db, sqlite3_errcode(db));
     sqlite3_close(db);
     return r;
   }
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, busy_timeout_ms);
+  Inspection r = inspect_db(db);
+  if (r.verdict == Verdict::unreadable) r.no_room = is_no_room(db, sqlite3_extended_errcode(db));
+  sqlite3_close(db);
+  return r;
+}
 
+Inspection inspect_db(sqlite3* db) {
   auto verdict = [&]() -> Inspection {
     std::vector<std::vector<std::string>> rows;
     Inspection r = inspect_statement(db, "PRAGMA quick_check", rows);
@@ -175,7 +191,6 @@ Inspection inspect(const std::string& path) {
     if (!fits) return {Verdict::damaged, "the prefs table has unexpected columns"};
     return {Verdict::sound, {}};
   }();
-  sqlite3_close(db);
   return verdict;
 }
 
@@ -220,6 +235,7 @@ struct Opened {
   sqlite3* db = nullptr;
   int rc = SQLITE_OK;
   std::string reason;
+  bool no_room = false;  // the disk (or the file-size limit) is full
 };
 
 // Opens read-write (creating the file), then WAL with synchronous=NORMAL: a commit is in the
@@ -243,6 +259,7 @@ Opened open_read_write(const std::string& path) {
   }
   if (o.rc != SQLITE_OK) {
     if (o.reason.empty()) o.reason = sqlite_reason(o.db);
+    o.no_room = is_no_room(o.db, o.rc);
     sqlite3_close(o.db);
     o.db = nullptr;
   }
@@ -258,14 +275,47 @@ std::string plain_cause(const std::string& path) {
   const fs::file_status folder = fs::status(parent, ec);
   if (!fs::exists(folder)) return "the folder " + in_quotes(parent.string()) + " does not exist";
   if (!fs::is_directory(folder)) return in_quotes(parent.string()) + " is not a folder";
+  // A read-only mount refuses every writer, root too: that is no matter of permissions.
+  const std::string read_only = "the file system holding " + in_quotes(parent.string()) + " is mounted read-only";
   if (fs::exists(fs::status(path, ec))) {
     if (::access(path.c_str(), R_OK) != 0) return "no permission to read the file";
-    if (::access(path.c_str(), W_OK) != 0) return "no permission to write the file";
+    if (::access(path.c_str(), W_OK) != 0) return errno == EROFS ? read_only : "no permission to write the file";
   } else if (::access(parent.c_str(), W_OK) != 0) {
-    return "no permission to create files in " + in_quotes(parent.string());
+    return errno == EROFS ? read_only : "no permission to create files in " + in_quotes(parent.string());
   }
-  if (::access(parent.c_str(), W_OK | X_OK) != 0) return "no permission to write in " + in_quotes(parent.string());
+  if (::access(parent.c_str(), W_OK | X_OK) != 0)
+    return errno == EROFS ? read_only : "no permission to write in " + in_quotes(parent.string());
   return {};
+}
+
+// A sound store on a full disk: its keys are copied into memory, so the game starts with the
+// player's progress and plays on; nothing of this run reaches the file.
+sqlite3* copy_into_memory(const std::string& path) {
+  sqlite3* mem = nullptr;
+  if (sqlite3_open_v2(":memory:", &mem, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    sqlite3_close(mem);
+    return nullptr;
+  }
+  // Read-only first, which sees the write-ahead log too; immutable when even the log's index can't
+  // be made (it reads the main file alone, which is where a cleanly closed store keeps everything).
+  bool copied = false;
+  for (const std::string uri : {"file:" + path + "?mode=ro", "file:" + path + "?immutable=1"}) {
+    sqlite3* file = nullptr;
+    if (sqlite3_open_v2(uri.c_str(), &file, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+      sqlite3_backup* backup = sqlite3_backup_init(mem, "main", file, "main");
+      copied = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+      sqlite3_backup_finish(backup);
+    }
+    sqlite3_close(file);
+    if (copied) break;
+  }
+  const Inspection found = copied ? inspect_db(mem) : Inspection{Verdict::unreadable, {}};
+  if ((found.verdict != Verdict::sound && found.verdict != Verdict::blank) || !exec(mem, create_table_sql)) {
+    sqlite3_close(mem);
+    return nullptr;
+  }
+  sqlite3_extended_result_codes(mem, 1);
+  return mem;
 }
 
 std::unique_ptr<PrefsStore> cannot_open(const std::string& path, const std::string& why) {
@@ -283,6 +333,18 @@ PrefsStore::~PrefsStore() {
   sqlite3_close_v2(db_);
 }
 
+std::unique_ptr<PrefsStore> PrefsStore::open_on_full_disk(const std::string& path, const std::string& why) {
+  if (sqlite3* mem = copy_into_memory(path)) {
+    std::unique_ptr<PrefsStore> store(new PrefsStore(mem, path));
+    if (store->prepare()) {
+      log_error("prefs store " + in_quotes(path) + ": the disk is full (" + why +
+                "); the game plays on, but progress made from now on won't be saved");
+      return store;
+    }
+  }
+  return cannot_open(path, why);
+}
+
 std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& path) {
   if (path.empty()) return cannot_open(path, "no path given");
 
@@ -296,6 +358,7 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& path) {
 
     if (fs::exists(status)) {
       const Inspection found = inspect(path);
+      if (found.verdict == Verdict::unreadable && found.no_room) return open_on_full_disk(path, found.reason);
       if (found.verdict == Verdict::unreadable) return cannot_open(path, found.reason);
       if (found.verdict == Verdict::recovery) {
         if (recovered) return cannot_open(path, found.reason);
@@ -321,6 +384,7 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& path) {
       moved = true;
       continue;
     }
+    if (!o.db && o.no_room) return open_on_full_disk(path, o.reason);
     if (!o.db) return cannot_open(path, o.reason);
 
     std::unique_ptr<PrefsStore> store(new PrefsStore(o.db, path));

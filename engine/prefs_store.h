@@ -15,7 +15,9 @@ class PrefsStore {
   /// Opens (creating if needed) the store at `path`. A file that is not a sound store is moved aside
   /// to "<path>.corrupt-<n>" (kept, never deleted), an error line is logged and an empty store is
   /// created in its place. Returns nullptr, with an error line, only when no store can be made at
-  /// `path` at all (missing folder, no permission, a directory in the way).
+  /// `path` at all (missing folder, no permission, a directory in the way). A store that can't be
+  /// written for want of room (a full disk) is read into memory with one error line: the game keeps
+  /// the player's progress so far, and nothing of this run is saved.
   static std::unique_ptr<PrefsStore> open(const std::string& path);
   /// A store that lives in memory only (for tools and tests that don't care about persistence).
   static std::unique_ptr<PrefsStore> open_in_memory();
@@ -47,6 +49,8 @@ class PrefsStore {
 
  private:
   PrefsStore(sqlite3* db, std::string path);
+  /// A store that can't be written for want of room: its keys in memory, or nullptr.
+  static std::unique_ptr<PrefsStore> open_on_full_disk(const std::string& path, const std::string& why);
   bool prepare();
   /// Stores an int (`i`), a string (`s`), or with neither removes the key. One transaction.
   bool write(std::string_view key, std::optional<int> i, std::optional<std::string_view> s);

@@ -5,6 +5,7 @@
 //
 // A button's listener is bound with the name of the operation it calls ("GameControl.GetInVehicle"),
 // so a scenario or a test can press the button that calls a given operation.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,6 +21,8 @@
 #include "engine/ui_pointer.h"
 
 namespace engine {
+
+enum class UiLayer : std::uint8_t;  // engine/ui_layers.h
 
 // ---- text units ---------------------------------------------------------------------------------
 
@@ -275,12 +278,16 @@ struct LaidOut {
   Rect rect;                 ///< screen pixels, moved with the content of any scroll view above
   std::optional<Rect> clip;  ///< the viewport that cuts it, under a scroll view
   float scale = 1;           ///< screen pixels per layout unit of its canvas
+  UiLayer layer{};           ///< the layer it draws in
+  bool dimmed = false;       ///< under the top modal's backdrop: drawn, but takes no tap
+  bool backdrop = false;     ///< the top modal: the backdrop is drawn just before it
   /// The part of `rect` that shows (all of it without a clip).
   Rect shown() const;
   bool shows(glm::vec2 p) const { return rect.contains(p) && (!clip || clip->contains(p)); }
 };
 
-/// Every element of the drawn canvases that is active and under no disabled canvas, back to front.
+/// Every element of the drawn canvases that is active and under no disabled canvas, back to front,
+/// by layer (a modal waiting under the top one is left out).
 std::vector<LaidOut> lay_out(World& world);
 /// Whether the element draws anything: an enabled image with some colour and fill, an enabled text
 /// with some text in some colour, or an enabled slider.
@@ -331,6 +338,7 @@ struct ButtonLookup {
 class Ui : public Module {
  public:
   /// The topmost shown element under a screen point that catches the pointer; null when none.
+  /// While a modal is open, what its backdrop dims takes nothing and a tap beside it lands on it.
   const Object* element_at(glm::vec2 screen_point) const;
   /// The element at a screen point resolved to the button on it or on its parents. Empty when that
   /// element belongs to no clickable button, or there is none.

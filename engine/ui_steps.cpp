@@ -10,6 +10,7 @@
 #include "engine/scenario.h"
 #include "engine/ui.h"
 #include "engine/ui_pointer.h"
+#include "engine/ui_layers.h"
 #include "engine/world.h"
 
 namespace engine::scenario {
@@ -32,6 +33,7 @@ std::string why_hidden(const Object& o) {
     if (auto c = p->get_component<Canvas>(); !c.empty() && !c->enabled())
       return quoted(o) + " is on the disabled canvas " + quoted(*p);
   if (!under_canvas(o)) return quoted(o) + " is on no canvas";
+  if (const Object* top = top_modal(lay_out(World::current()))) return quoted(o) + " waits under " + quoted(*top);
   return quoted(o) + " is not drawn";
 }
 
@@ -152,6 +154,19 @@ std::vector<std::string> bindings_of(const Button& button) {
   return out;
 }
 
+namespace {
+TextMisfit& text_misfit() {
+  static TextMisfit f;
+  return f;
+}
+
+std::string path_name(const Object& o) {
+  return o.parent() && o.parent()->parent() ? o.parent()->name() + "/" + o.name() : o.name();
+}
+}  // namespace
+
+void set_text_misfit(TextMisfit misfit) { text_misfit() = std::move(misfit); }
+
 std::string overlapping(const Object& target) {
   std::vector<LaidOut> all = lay_out(World::current());
   auto me = std::find_if(all.begin(), all.end(), [&](const LaidOut& e) { return e.object == &target; });
@@ -161,6 +176,7 @@ std::string overlapping(const Object& target) {
   for (const LaidOut& e : all) {
     if (e.object->is_child_of(target) || target.is_child_of(*e.object)) continue;
     if (!draws_something(*e.object) || overlap_area(mine, e.shown()) <= 0) continue;
+    if (e.dimmed && !me->dimmed) continue;  // the modal's backdrop lies between them
     if (!names.empty()) names += ", ";
     names += e.object->name();
   }
@@ -255,6 +271,43 @@ void register_ui_steps() {
     if (target && problem.empty())
       if (std::string over = overlapping(*target); !over.empty()) problem = s.arg(1) + " is overlapped by " + over;
     r.expect(problem.empty(), problem, s.line);
+  });
+
+  // An active element that does not show: it or a parent is inactive, or it waits under the top
+  // modal.
+  register_expectation("hidden", [](Runner& r, const Step& s) {
+    if (s.args.size() < 2 || s.args.size() > 3) throw StepFailed("expected: expect hidden NAME [K]");
+    std::string problem;
+    const Object* target = nth_ui_object(r.world(), s.arg(1), optional_k(s, 2), problem);
+    if (target && laid_out(*target)) problem = s.arg(1) + " is drawn";
+    if (!target && problem.rfind("no active", 0) == 0) problem.clear();  // inactive is hidden too
+    r.expect(problem.empty(), problem, s.line);
+  });
+  register_expectation("dimmed", [](Runner& r, const Step& s) {
+    if (s.args.size() < 2 || s.args.size() > 3) throw StepFailed("expected: expect dimmed NAME [K]");
+    std::string problem;
+    const Object* target = nth_ui_object(r.world(), s.arg(1), optional_k(s, 2), problem);
+    if (target) {
+      std::optional<LaidOut> e = laid_out(*target);
+      if (!e) problem = why_hidden(*target);
+      else if (!e->dimmed) problem = s.arg(1) + " is not under a modal's backdrop";
+    }
+    r.expect(problem.empty(), problem, s.line);
+  });
+
+  register_expectation("text-fits", [](Runner& r, const Step& s) {
+    if (s.args.size() != 1) throw StepFailed("expected: expect text-fits");
+    if (!text_misfit()) throw StepFailed("this run measures no text");
+    std::string problems;
+    int bad = 0;
+    for (const LaidOut& e : lay_out(r.world()))
+      for (auto& t : e.object->get_components<Text>()) {
+        if (!t->enabled() || t->text16().empty() || t->color().a <= 0) continue;
+        std::string why = text_misfit()(*t, e.rect, e.scale);
+        if (why.empty()) continue;
+        problems += std::string(bad++ ? "; " : "") + path_name(*e.object) + " \"" + t->text() + "\" " + why;
+      }
+    r.expect(bad == 0, std::to_string(bad) + (bad == 1 ? " label does" : " labels do") + " not fit: " + problems, s.line);
   });
 
   register_step("screen", [](Runner&, const Step& s) {

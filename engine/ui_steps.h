@@ -7,9 +7,15 @@
 //                                 that long of game time, through the pointer routing, then lifted
 //   expect tappable NAME [K]      a tap at its centre reaches it
 //   expect clear NAME [K]         nothing drawn outside its subtree and its ancestors overlaps it
+//                                 (what a modal's backdrop dims lies under it, not over it)
+//   expect hidden NAME [K]        it does not show: inactive, or waiting under the top modal
+//   expect dimmed NAME [K]        drawn under the top modal's backdrop, so it takes no tap
+//   expect text-fits              every drawn label's text fits its rectangle with padding; fails
+//                                 naming each one that does not
 //   screen WxH                    the screen size the UI lays out for, from here on
 //   axis NAME VALUE               hold a virtual axis at a value until it is set again
 //   online on|off                 reachability for the following steps
+#include <functional>
 #include <string>
 
 #include <vector>
@@ -17,11 +23,18 @@
 namespace engine {
 class Button;
 class Object;
+class Text;
+struct Rect;
 }
 
 namespace engine::scenario {
 
 void register_ui_steps();
+
+/// Why a label's text does not fit its rectangle (pixels, at `scale` pixels per layout unit);
+/// empty when it does. The front end that draws text knows; `expect text-fits` asks it.
+using TextMisfit = std::function<std::string(const Text& text, const Rect& rect, float scale)>;
+void set_text_misfit(TextMisfit misfit);
 
 /// Why a tap at the centre of `target` would not reach it (empty when it would): hidden, scrolled
 /// out of view, or covered ("the tap at PlayButton's centre lands on exitpanel").

@@ -134,7 +134,18 @@ class World {
   // ---- the loop ------------------------------------------------------------------------------
   /// One frame of the headless frame step.
   void step_frame();
-  /// One frame of `real_dt` seconds (window front ends).
+  /// One frame of `real_dt` seconds (window front ends), in this order (world_frame.cpp):
+  ///  1. work posted by other threads;
+  ///  2. input: pointers routed, keys into actions and axes, edges latched (modules in the order
+  ///     the constructor added them: pointers, input, UI, application, physics, animation, tweens,
+  ///     audio, rendering, capture, then any a package or the app added);
+  ///  3. the fixed steps owed: fixed_update, physics, its callbacks, routines waiting on them;
+  ///  4. start of newly enabled components, then update;
+  ///  5. delayed calls due, then routines due;
+  ///  6. late_update, then animators, tweens and the services;
+  ///  7. on_gui; the frame is complete (labels published); end-of-frame routines;
+  ///  8. deferred destroys, then a requested scene change.
+  /// A front end draws after this returns; nothing draws inside it.
   void step_frame(float real_dt);
   void run_frames(int n);
   /// Runs frames until `seconds` of frame steps have passed (also while the time scale is 0).

@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev
   libsqlite3-dev libbullet-dev libglm-dev nlohmann-json3-dev libstb-dev
   libsdl2-dev libgl-dev libegl-dev libgles-dev libgl1-mesa-dri
-  fonts-dejavu-core xvfb xauth xdotool
+  fonts-dejavu-core fonts-material-design-icons-iconfont xvfb xauth xdotool
 )
 
 missing=()

@@ -121,6 +121,7 @@ void Dispatcher::stop() {
     stopping_ = true;
     timed_.clear();
   }
+  cancelled_ = true;
   wake_.notify_all();
   for (std::thread& w : workers_) w.join();
   workers_.clear();

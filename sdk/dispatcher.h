@@ -5,6 +5,7 @@
 // Deterministic mode: a result is due a latency of game time after its request; pump(), called
 // once per frame, runs the due jobs on the main thread, in due order, and posts their deliveries.
 // Threaded mode: worker threads wait real time, run the jobs and post the deliveries themselves.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -62,8 +63,12 @@ class Dispatcher {
   void pump();
   /// Jobs not yet run.
   std::size_t pending() const;
-  /// Stops the workers; every job not yet run is dropped, and so is every queued delivery.
+  /// Stops the workers; every job not yet run is dropped, and so is every queued delivery. A job
+  /// that is running is told through cancelled() and must end soon.
   void stop();
+  /// Turns true when stop() begins: slow work in a job (a fetch) gives up. Lives as long as the
+  /// dispatcher, which outlives every job it runs.
+  const std::atomic<bool>& cancelled() const { return cancelled_; }
 
  private:
   struct Timed {
@@ -87,6 +92,7 @@ class Dispatcher {
   std::vector<Timed> timed_;
   std::uint64_t seq_ = 0;
   bool stopping_ = false;
+  std::atomic<bool> cancelled_{false};
   std::vector<std::thread> workers_;
 };
 

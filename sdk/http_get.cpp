@@ -47,6 +47,8 @@ std::optional<LoopbackUrl> parse_loopback_url(std::string_view url, std::string*
 
 namespace {
 
+constexpr int cancel_check_ms = 50;
+
 class Socket {
  public:
   Socket() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
@@ -75,7 +77,7 @@ bool wait_for(int fd, short events, int timeout_ms) {
 
 }  // namespace
 
-HttpResult http_get(const LoopbackUrl& url, double timeout_seconds) {
+HttpResult http_get(const LoopbackUrl& url, double timeout_seconds, const std::atomic<bool>* cancel) {
   HttpResult r;
   // One deadline for the whole exchange: a server that trickles a byte at a time must not hold
   // the caller longer than the time-out, however many reads that takes. (NaN reads as the floor.)
@@ -123,8 +125,14 @@ HttpResult http_get(const LoopbackUrl& url, double timeout_seconds) {
   std::string response;
   char buffer[4096];
   for (;;) {
+    if (cancel && cancel->load()) {
+      r.error = "cancelled";
+      return r;
+    }
     const int wait_ms = left_ms();
-    if (wait_ms <= 0 || !wait_for(s.fd(), POLLIN, wait_ms)) {
+    // In short slices when it can be cancelled, so a closing game never waits out a slow server.
+    if (wait_ms <= 0 || !wait_for(s.fd(), POLLIN, cancel ? std::min(wait_ms, cancel_check_ms) : wait_ms)) {
+      if (cancel && left_ms() > 0) continue;
       r.error = "timed out after " + std::to_string(timeout_ms) + " ms waiting for " + url.host + ":" +
                 std::to_string(url.port);
       return r;

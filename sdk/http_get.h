@@ -1,6 +1,7 @@
 #pragma once
 // A tiny HTTP/1.0 GET for loopback addresses only: enough to fetch a remote-configuration document
 // from a test server on this machine, and nothing that could reach the outside.
+#include <atomic>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,7 +25,8 @@ struct HttpResult {
   std::string error;  ///< why it failed
 };
 
-/// Blocking GET; the whole exchange (connect, send and every read) ends by `timeout_seconds`.
-HttpResult http_get(const LoopbackUrl& url, double timeout_seconds);
+/// Blocking GET; the whole exchange (connect, send and every read) ends by `timeout_seconds`, or
+/// within a twentieth of a second of `cancel` turning true (a game that is closing).
+HttpResult http_get(const LoopbackUrl& url, double timeout_seconds, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace sdk

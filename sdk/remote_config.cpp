@@ -29,11 +29,7 @@ bool RuntimeConfig::has_key(const std::string& key) const { return values_.conta
 namespace {
 
 // The value as the log shows it; a long one is cut short.
-std::string shown(const nlohmann::json& value) {
-  std::string text = value.dump();
-  if (text.size() > 40) text = text.substr(0, 37) + "...";
-  return text;
-}
+std::string shown(const nlohmann::json& value) { return engine::shown_value(value.dump()); }
 
 void wrong_type(const std::string& key, const nlohmann::json& value, const char* wanted, const std::string& fallback) {
   engine::log_warning("remote config: \"" + key + "\" holds " + shown(value) + ", not " + wanted + "; using the default " +
@@ -120,7 +116,7 @@ bool parse_document(const std::string& text, nlohmann::json& values, std::string
   try {
     values = nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& e) {
-    why = std::string("is not valid JSON: ") + e.what();
+    why = "is not valid JSON: " + engine::shown_value(e.what());
     return false;
   }
   if (!values.is_object()) {
@@ -131,7 +127,8 @@ bool parse_document(const std::string& text, nlohmann::json& values, std::string
 }
 
 /// Runs when the fetch is due; in threaded mode on a worker, so it only uses what it was given.
-Outcome read_values(const RemoteConfigSettings& settings, const std::filesystem::path& cache) {
+Outcome read_values(const RemoteConfigSettings& settings, const std::filesystem::path& cache,
+                    const std::atomic<bool>* cancel) {
   Outcome out;
   std::string text, why;
   switch (settings.origin) {
@@ -154,7 +151,7 @@ Outcome read_values(const RemoteConfigSettings& settings, const std::filesystem:
     why = "no source is set";
   } else if (source.find("://") != std::string::npos) {
     if (auto url = parse_loopback_url(source, &why)) {
-      HttpResult r = http_get(*url, settings.timeout);
+      HttpResult r = http_get(*url, settings.timeout, cancel);
       read = r.ok;
       if (r.ok) text = std::move(r.body);
       else why = r.error;
@@ -205,8 +202,8 @@ void RemoteConfig::fetch(const UserAttributes& user, const AppAttributes& app) {
   std::filesystem::path cache = cache_path();
   dispatcher_.after(
       settings_.latency,
-      [this, settings, cache]() -> Dispatcher::Delivery {
-        Outcome outcome = read_values(settings, cache);
+      [this, settings, cache, cancel = &dispatcher_.cancelled()]() -> Dispatcher::Delivery {
+        Outcome outcome = read_values(settings, cache, cancel);
         std::uint64_t raised = next_stamp();
         return [this, outcome = std::move(outcome), cache, raised] {
           if (!outcome.error.empty()) engine::log_error(outcome.error + "; using the default values");

@@ -21,6 +21,7 @@
 #include "sdk/presenter.h"
 #include "sdk/remote_config.h"
 #include "sdk/settings.h"
+#include "sdk/test_ads.h"
 
 namespace sdk {
 
@@ -81,7 +82,8 @@ Services* services();
 /// Plugs the services into the frame: pumps them after every late_update.
 class ServicesModule : public engine::Module {
  public:
-  explicit ServicesModule(Services& services) : services_(services) {}
+  /// Also puts the test ads over the game for the pointer routing (see test_ads.h).
+  explicit ServicesModule(Services& services) : services_(services) { cover_with_test_ads(); }
   void late_frame(engine::World&, float, float) override { services_.pump(); }
 
  private:

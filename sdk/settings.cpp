@@ -458,18 +458,18 @@ LoadedSettings parse_settings(std::string_view text, const Settings& base, const
   try {
     doc = json::parse(text.begin(), text.end());
   } catch (const json::exception& e) {
-    out.error = std::string("is not valid JSON: ") + e.what();
+    out.error = "is not valid JSON: " + engine::shown_value(e.what());
     return out;
   }
   Settings s = base;
   try {
     read_all(doc, s, base_dir, out.warnings);
   } catch (const BadSettings& e) {
-    out.error = e.what();
+    out.error = engine::shown_value(e.what());
     out.warnings.clear();
     return out;
   } catch (const json::exception& e) {
-    out.error = e.what();
+    out.error = engine::shown_value(e.what());
     out.warnings.clear();
     return out;
   }

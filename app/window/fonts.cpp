@@ -16,7 +16,7 @@
 
 namespace app::window {
 
-struct Fonts::Face {
+struct FaceSet::Face {
   std::vector<unsigned char> data;
   stbtt_fontinfo info{};
   int ascent = 0, descent = 0, gap = 0;
@@ -25,7 +25,7 @@ struct Fonts::Face {
 
 namespace {
 
-std::unique_ptr<Fonts::Face> load_face(const std::string& path);
+std::unique_ptr<FaceSet::Face> load_face(const std::string& path);
 
 // The built-in font's glyphs are 12 units to a line, the baseline 8 units down.
 constexpr float easy_line = 12, easy_ascent = 8;
@@ -35,10 +35,10 @@ float easy_scale(int px) { return float(px) / 10.0f; }
 
 namespace {
 
-std::unique_ptr<Fonts::Face> load_face(const std::string& path) {
+std::unique_ptr<FaceSet::Face> load_face(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   if (!f) return nullptr;
-  auto face = std::make_unique<Fonts::Face>();
+  auto face = std::make_unique<FaceSet::Face>();
   face->data.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
   if (face->data.empty()) return nullptr;
   int offset = stbtt_GetFontOffsetForIndex(face->data.data(), 0);
@@ -49,42 +49,65 @@ std::unique_ptr<Fonts::Face> load_face(const std::string& path) {
 
 }  // namespace
 
-Fonts::Fonts(UiBatch& batch, const std::string& folder) : batch_(batch) {
+FaceSet::FaceSet(const std::string& folder, const std::string& icons) {
   const std::string dir = folder.empty() ? "/usr/share/fonts/truetype/dejavu" : folder;
   const char* names[4] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf", "DejaVuSans-BoldOblique.ttf"};
   for (int i = 0; i < 4; ++i) faces_[std::size_t(i)] = load_face(dir + "/" + names[i]);
-  if (!faces_[0])
-    engine::log_warning("no TrueType font at " + dir + "/DejaVuSans.ttf (Debian's fonts-dejavu-core); text uses the built-in font");
+  icons_ = load_face(icons.empty() ? "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"
+                                   : icons);
 }
 
-Fonts::~Fonts() = default;
+FaceSet::~FaceSet() = default;
 
-Fonts::Face* Fonts::face(int style) const {
+const FaceSet::Face* FaceSet::face_for(char32_t c, int style) const {
+  if (is_icon(c)) return icons_.get();
   for (int s : {style, style & bold, 0})
     if (faces_[std::size_t(s)]) return faces_[std::size_t(s)].get();
   return nullptr;
 }
 
-float Fonts::ascent(int px) const {
-  if (Face* f = face(0)) return float(f->ascent) * f->scale(px);
+float FaceSet::advance(char32_t c, int px, int style) const {
+  px = std::clamp(px, 1, 300);
+  if (is_icon(c) && !icons_) return 0;
+  if (const Face* f = face_for(c, style)) {
+    if (c != 0xFFFD && !stbtt_FindGlyphIndex(&f->info, int(c))) c = stbtt_FindGlyphIndex(&f->info, 0xFFFD) ? 0xFFFD : '?';
+    int adv = 0, lsb = 0;
+    stbtt_GetCodepointHMetrics(&f->info, int(c), &adv, &lsb);
+    return float(adv) * f->scale(px);
+  }
+  char text[2] = {char(c >= 32 && c < 127 ? c : '?'), 0};
+  return float(stb_easy_font_width(text)) * easy_scale(px);
+}
+
+float FaceSet::kerning(char32_t a, char32_t b, int px, int style) const {
+  if (!a || is_icon(a) || is_icon(b)) return 0;
+  const Face* f = face_for(a, style);
+  if (!f) return 0;
+  return float(stbtt_GetCodepointKernAdvance(&f->info, int(a), int(b))) * f->scale(px);
+}
+
+float FaceSet::ascent(int px) const {
+  if (const Face* f = faces_[0].get()) return float(f->ascent) * f->scale(px);
   return easy_ascent * easy_scale(px);
 }
 
-float Fonts::descent(int px) const {
-  if (Face* f = face(0)) return float(f->descent) * f->scale(px);
+float FaceSet::descent(int px) const {
+  if (const Face* f = faces_[0].get()) return float(f->descent) * f->scale(px);
   return -(easy_line - easy_ascent) * easy_scale(px);
 }
 
-float Fonts::line_height(int px) const {
-  if (Face* f = face(0)) return float(f->ascent - f->descent + f->gap) * f->scale(px);
+float FaceSet::line_height(int px) const {
+  if (const Face* f = faces_[0].get()) return float(f->ascent - f->descent + f->gap) * f->scale(px);
   return easy_line * easy_scale(px);
 }
 
-float Fonts::kerning(char32_t a, char32_t b, int px, int style) const {
-  Face* f = face(style);
-  if (!f || !a) return 0;
-  return float(stbtt_GetCodepointKernAdvance(&f->info, int(a), int(b))) * f->scale(px);
+Fonts::Fonts(UiBatch& batch, const std::string& folder) : batch_(batch), faces_(folder) {
+  if (!faces_.truetype())
+    engine::log_warning("no TrueType font at " + (folder.empty() ? std::string("/usr/share/fonts/truetype/dejavu") : folder) +
+                        "/DejaVuSans.ttf (Debian's fonts-dejavu-core); text uses the built-in font");
 }
+
+Fonts::~Fonts() = default;
 
 bool Fonts::place(int w, int h, int& x, int& y) {
   const int size = UiBatch::atlas_size;
@@ -115,7 +138,8 @@ Glyph Fonts::bake(char32_t c, int px, int style) {
   std::vector<std::uint8_t> bitmap;
   int w = 0, h = 0;
   float left = 0, top = 0;
-  if (Face* f = face(style)) {
+  if (FaceSet::is_icon(c) && !faces_.face_for(c, style)) return g;  // no icon font: nothing to draw
+  if (const FaceSet::Face* f = faces_.face_for(c, style)) {
     if (c != 0xFFFD && !stbtt_FindGlyphIndex(&f->info, int(c))) c = stbtt_FindGlyphIndex(&f->info, 0xFFFD) ? 0xFFFD : '?';
     float s = f->scale(px);
     int adv = 0, lsb = 0;
@@ -163,9 +187,9 @@ Glyph Fonts::bake(char32_t c, int px, int style) {
     // Full: start again (what is queued is drawn first).
     batch_.clear_atlas();
     glyphs_.clear();
-    shelf_x_ = 8;
+    shelf_x_ = UiBatch::reserved_width;
     shelf_y_ = 0;
-    shelf_h_ = 8;
+    shelf_h_ = UiBatch::reserved_height;
     if (!place(w, h, ax, ay)) return g;
   }
   batch_.upload_atlas(ax, ay, w, h, bitmap.data());
@@ -405,6 +429,34 @@ glm::vec2 draw_text(UiBatch& batch, Fonts& fonts, const std::vector<Span>& spans
     top -= fonts.line_height(l.size);
   }
   return {layout.width, layout.height};
+}
+
+// ---- measuring without drawing -----------------------------------------------------------------
+
+engine::Rect text_room(const engine::Rect& rect, int px) {
+  const float pad_x = std::min(0.5f * float(px), rect.width * 0.25f), pad_y = std::min(0.15f * float(px), rect.height * 0.25f);
+  return {rect.x + pad_x, rect.y + pad_y, rect.width - 2 * pad_x, rect.height - 2 * pad_y};
+}
+
+std::string text_misfit(const TextMetrics& metrics, const engine::Text& text, const engine::Rect& rect, float scale) {
+  const int px = std::max(1, int(std::lround(float(text.font_size) * scale)));
+  const std::vector<Span> spans = parse_rich_text(text.text(), text.rich_text, px, text.color(), scale);
+  int biggest = px;
+  for (const Span& sp : spans) biggest = std::max(biggest, sp.size);
+  const engine::Rect room = text_room(rect, biggest);
+  const float room_w = room.width, room_h = room.height;
+  const TextLayout l = lay_out_once(metrics, spans, std::max(room_w, 1.0f));
+  if (!l.split_word && l.width <= room_w + 0.5f && l.height <= room_h + 0.5f) return {};
+  char buf[128];
+  if (l.split_word) {
+    const TextLayout one_line = lay_out_once(metrics, spans, 1e9f);
+    std::snprintf(buf, sizeof buf, "is %.0f px wide on one line, a word too long for the %.0f px inside its padding",
+                  one_line.width, room_w);
+  } else {
+    std::snprintf(buf, sizeof buf, "needs %.0f x %.0f px and has %.0f x %.0f inside its padding", l.width, l.height,
+                  room_w, room_h);
+  }
+  return buf;
 }
 
 }  // namespace app::window

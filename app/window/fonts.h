@@ -23,6 +23,44 @@ struct Glyph {
   float advance = 0;
 };
 
+/// How wide letters are and how tall lines are, in pixels.
+class TextMetrics {
+ public:
+  virtual ~TextMetrics() = default;
+  virtual float advance(char32_t c, int px, int style) const = 0;
+  virtual float kerning(char32_t a, char32_t b, int px, int style) const = 0;
+  virtual float line_height(int px) const = 0;
+};
+
+/// The faces text is drawn with, read from disk: DejaVu Sans (regular, bold, oblique) and, for the
+/// private-use code points, the Material Design icons (Debian's fonts-material-design-icons-iconfont).
+/// Without DejaVu, the built-in blocky font; without the icons, icons take no room and draw nothing.
+/// Measuring needs no GL context.
+class FaceSet : public TextMetrics {
+ public:
+  /// `folder` holds the DejaVu faces and `icons` is the icon font (empty: the usual Debian places).
+  explicit FaceSet(const std::string& folder = {}, const std::string& icons = {});
+  ~FaceSet() override;
+  FaceSet(const FaceSet&) = delete;
+  FaceSet& operator=(const FaceSet&) = delete;
+
+  struct Face;
+  bool truetype() const { return faces_[0] != nullptr; }
+  /// The face that draws `c` in `style`; null for the built-in font.
+  const Face* face_for(char32_t c, int style) const;
+  static bool is_icon(char32_t c) { return c >= 0xE000 && c <= 0xF8FF; }
+
+  float advance(char32_t c, int px, int style) const override;
+  float kerning(char32_t a, char32_t b, int px, int style) const override;
+  float line_height(int px) const override;
+  float ascent(int px) const;
+  float descent(int px) const;  ///< negative
+
+ private:
+  std::array<std::unique_ptr<Face>, 4> faces_;
+  std::unique_ptr<Face> icons_;
+};
+
 class Fonts {
  public:
   /// Reads the faces from `folder` (empty: the usual Debian place); without them, the built-in font.
@@ -31,24 +69,22 @@ class Fonts {
   Fonts(const Fonts&) = delete;
   Fonts& operator=(const Fonts&) = delete;
 
-  bool truetype() const { return faces_[0] != nullptr; }
+  bool truetype() const { return faces_.truetype(); }
   const Glyph& glyph(char32_t c, int px, int style);
-  float ascent(int px) const;
-  float descent(int px) const;  ///< negative
-  float line_height(int px) const;
-  float kerning(char32_t a, char32_t b, int px, int style) const;
-
-  struct Face;
+  float ascent(int px) const { return faces_.ascent(px); }
+  float descent(int px) const { return faces_.descent(px); }  ///< negative
+  float line_height(int px) const { return faces_.line_height(px); }
+  float kerning(char32_t a, char32_t b, int px, int style) const { return faces_.kerning(a, b, px, style); }
+  const FaceSet& faces() const { return faces_; }
 
  private:
-  Face* face(int style) const;
   Glyph bake(char32_t c, int px, int style);
   bool place(int w, int h, int& x, int& y);
 
   UiBatch& batch_;
-  std::array<std::unique_ptr<Face>, 4> faces_;
+  FaceSet faces_;
   std::unordered_map<std::uint64_t, Glyph> glyphs_;
-  int shelf_x_ = 8, shelf_y_ = 0, shelf_h_ = 8;
+  int shelf_x_ = UiBatch::reserved_width, shelf_y_ = 0, shelf_h_ = UiBatch::reserved_height;
 };
 
 /// One run of text in one look.
@@ -68,15 +104,6 @@ struct TextBlock {
   engine::Rect rect;  ///< pixels, y up
   engine::TextAnchor alignment = engine::TextAnchor::upper_left;
   bool wrap = true;
-};
-
-/// How wide letters are and how tall lines are, in pixels.
-class TextMetrics {
- public:
-  virtual ~TextMetrics() = default;
-  virtual float advance(char32_t c, int px, int style) const = 0;
-  virtual float kerning(char32_t a, char32_t b, int px, int style) const = 0;
-  virtual float line_height(int px) const = 0;
 };
 
 struct PlacedGlyph {
@@ -113,5 +140,18 @@ glm::vec2 draw_text(UiBatch& batch, Fonts& fonts, const std::vector<Span>& spans
 
 /// UTF-8 to code points; a byte that is not valid UTF-8 becomes U+FFFD.
 std::u32string decode_utf8(std::string_view s);
+
+}  // namespace app::window
+
+namespace app::window {
+
+/// The room a label's text has inside its rectangle: half a letter in from each side, a sixth of
+/// one from the top and the bottom, for letters of `px` pixels.
+engine::Rect text_room(const engine::Rect& rect, int px);
+
+/// Why a label does not fit its rectangle with room to spare (empty when it does): at its own
+/// size, wrapped at spaces, its text must stay half a letter inside each side and a sixth of a
+/// letter inside the top and the bottom. Names the size it takes and the room it has.
+std::string text_misfit(const TextMetrics& metrics, const engine::Text& text, const engine::Rect& rect, float scale);
 
 }  // namespace app::window

@@ -82,6 +82,9 @@ class FrontEnd {
   std::unique_ptr<Impl> impl_;
 };
 
+/// The options ask for a window, or leave it to the display and there is one.
+bool wants_window(const app::Options& options);
+
 /// Runs the game in a window when the options ask for one, or leave it to the display and there is
 /// one; the exit code. Nothing when the run is to be headless (also when no window could be opened
 /// and none was asked for).

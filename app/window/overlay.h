@@ -14,6 +14,7 @@
 #include "engine/rendering.h"
 #include "engine/ui_pointer.h"
 #include "sdk/presenter.h"
+#include "sdk/test_ads.h"
 
 namespace engine {
 class World;
@@ -31,42 +32,11 @@ engine::Rect minimap_rect(int width, int height);
 /// The minimap that is shown, if any.
 const engine::Minimap* shown_minimap(engine::World& world);
 
-/// A full-screen test ad: all of the screen, with its close button in the top-right corner.
-struct AdScreen {
-  engine::Rect body;
-  engine::Rect close;
-};
-AdScreen ad_screen(int width, int height);
-
-/// A banner or medium rectangle that is on screen.
-struct AdBox {
-  engine::Rect rect;
-  std::string title;
-  std::string unit;
-};
-
-/// Follows what the game told the ad stand-ins to show: the mediation SDK's views by unit, and
-/// the second network's banner views from its calls.
-class AdViews {
- public:
-  std::vector<AdBox> boxes(sdk::Services& services, int width, int height);
-
- private:
-  struct NetworkBanner {
-    std::string size;
-    std::string position;
-    bool visible = true;
-  };
-  std::size_t mediation_seen_ = 0, network_seen_ = 0;
-  std::vector<std::string> mediation_units_;
-  std::map<std::string, NetworkBanner> network_banners_;
-};
-
-/// Puts the test ads over the game's canvases for the pointer routing, as they are drawn: a
-/// full-screen ad takes every tap (its close button closes it, a tap anywhere else is a click on the
-/// ad) and a banner the taps on it. Binds the "close_ad" action (Escape, the back button) to closing
-/// the full-screen ad. Does nothing while the run has no services.
-void cover_with_test_ads();
+// Where the test ads sit on screen and what a tap on them does live with the stand-ins.
+using sdk::ad_screen;
+using sdk::AdBox;
+using sdk::AdScreen;
+using sdk::AdViews;
 
 class Overlay {
  public:

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <limits>
 #include <tuple>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -200,7 +201,14 @@ layout(location = 9) in vec3 i_n2;
 layout(location = 10) in vec4 i_color;
 layout(location = 11) in vec3 i_emission;
 uniform mat4 u_view_proj;
+#ifdef FACETED
+// Flat faces are lit the same all over: lit here, and only the shadow is left to each pixel.
+uniform vec3 u_light_dir;
+uniform vec4 u_toward;  // the eye (w 1) or, in a flat view, the way back toward it (w 0)
+out vec2 v_light;       // the sun's light on the face before any shadow, and the normal's y
+#else
 out vec3 v_normal;
+#endif
 flat out vec4 v_color;  // one per shape: no need to interpolate
 flat out vec3 v_emission;
 #ifdef FOG
@@ -217,7 +225,17 @@ out vec3 v_shadow;
 void main() {
   mat4 model = mat4(i_m0, i_m1, i_m2, i_m3);
   vec4 w = model * vec4(a_pos, 1.0);
-  v_normal = mat3(i_n0, i_n1, i_n2) * a_normal;
+  vec3 normal = mat3(i_n0, i_n1, i_n2) * a_normal;
+#ifdef FACETED
+  // The side the eye sees, as the rasteriser would tell it (a mirroring transform turns the
+  // winding over).
+  vec3 toward = u_toward.xyz - w.xyz * u_toward.w;
+  float mirrored = dot(cross(i_m0.xyz, i_m1.xyz), i_m2.xyz) < 0.0 ? -1.0 : 1.0;
+  vec3 lit = normalize(dot(normal, toward) * mirrored >= 0.0 ? normal : -normal);
+  v_light = vec2(max(dot(lit, -u_light_dir), 0.0), lit.y);
+#else
+  v_normal = normal;
+#endif
   v_color = i_color;
   v_emission = i_emission;
 #ifdef FOG
@@ -228,8 +246,8 @@ void main() {
 #endif
 #if SHADOW
   // Looked up a little off the surface, so that it does not shadow itself.
-  float len = length(v_normal);
-  vec3 n = len > 0.0 ? v_normal / len : vec3(0.0, 1.0, 0.0);
+  float len = length(normal);
+  vec3 n = len > 0.0 ? normal / len : vec3(0.0, 1.0, 0.0);
   vec4 s = u_shadow_vp * vec4(w.xyz + n * u_shadow_texel, 1.0);
   v_shadow = s.xyz / s.w;
 #endif
@@ -238,7 +256,11 @@ void main() {
 )";
 
 const char* scene_fs = R"(
+#ifdef FACETED
+in vec2 v_light;
+#else
 in vec3 v_normal;
+#endif
 flat in vec4 v_color;
 flat in vec3 v_emission;
 uniform vec3 u_light_dir;
@@ -283,10 +305,15 @@ void main() {
   // Engine textures keep row 0 at the top; v = 0 is the bottom of the picture.
   base *= texture(u_tex, vec2(v_uv.x, 1.0 - v_uv.y));
 #endif
+#ifdef FACETED
+  float diffuse = v_light.x * sunlit();
+  vec3 ambient = u_ambient + u_sky * (0.25 + 0.2 * v_light.y);
+#else
   vec3 n = normalize(gl_FrontFacing ? v_normal : -v_normal);
   float facing = dot(n, -u_light_dir);
   float diffuse = facing > 0.0 ? facing * sunlit() : 0.0;
   vec3 ambient = u_ambient + u_sky * (0.25 + 0.2 * n.y);
+#endif
   vec3 rgb = base.rgb * (ambient + u_light_color * diffuse) + v_emission;
 #ifdef FOG
   float d = length(v_world - u_eye) * u_fog_density;
@@ -314,18 +341,22 @@ void main() { o_color = vec4(1.0); }
 )";
 
 // The sky is drawn after the opaque shapes, only where nothing else is (depth still cleared).
+// The view ray is found at the corners and interpolated (it is affine across the screen), so each
+// pixel only normalises it.
 const char* sky_vs = R"(
-out vec2 v_ndc;
+uniform mat4 u_inv_view_proj;
+out vec3 v_ray;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  v_ndc = p;
+  vec4 a = u_inv_view_proj * vec4(p, -1.0, 1.0);
+  vec4 b = u_inv_view_proj * vec4(p, 1.0, 1.0);
+  v_ray = b.xyz / b.w - a.xyz / a.w;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* sky_fs = R"(
-in vec2 v_ndc;
-uniform mat4 u_inv_view_proj;
+in vec3 v_ray;
 uniform vec3 u_zenith;
 uniform vec3 u_horizon;
 uniform vec3 u_ground;
@@ -333,13 +364,18 @@ uniform vec3 u_sun_dir;
 uniform vec3 u_sun_color;
 out vec4 o_color;
 void main() {
-  vec4 a = u_inv_view_proj * vec4(v_ndc, -1.0, 1.0);
-  vec4 b = u_inv_view_proj * vec4(v_ndc, 1.0, 1.0);
-  vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
-  vec3 c = d.y >= 0.0 ? mix(u_horizon, u_zenith, pow(clamp(d.y, 0.0, 1.0), 0.5))
+  vec3 d = normalize(v_ray);
+  vec3 c = d.y >= 0.0 ? mix(u_horizon, u_zenith, sqrt(clamp(d.y, 0.0, 1.0)))
                       : mix(u_horizon, u_ground, clamp(-d.y * 6.0, 0.0, 1.0));
   float toward = max(dot(d, -u_sun_dir), 0.0);
-  c += u_sun_color * (step(0.9995, toward) + 0.25 * pow(toward, 64.0));
+  // The glow around the sun: toward to the 64th power.
+  float glow = toward * toward;
+  glow *= glow;
+  glow *= glow;
+  glow *= glow;
+  glow *= glow;
+  glow *= glow;
+  c += u_sun_color * (step(0.9995, toward) + 0.25 * glow);
   o_color = vec4(c, 1.0);
 }
 )";
@@ -361,11 +397,27 @@ bool sphere_outside(const std::array<glm::vec4, 6>& planes, const glm::vec3& c, 
   return false;
 }
 
-// Metres from the middle of the sun's shadowed square to its sides.
-constexpr float shadow_half_extent = 60;
+/// Whether a sphere swept from `a` to `b` lies wholly outside one of the planes.
+bool swept_outside(const std::array<glm::vec4, 6>& planes, const glm::vec3& a, const glm::vec3& b, float r) {
+  for (const glm::vec4& q : planes)
+    if (glm::dot(glm::vec3(q), a) + q.w < -r && glm::dot(glm::vec3(q), b) + q.w < -r) return true;
+  return false;
+}
+
+// Metres from the middle of the sun's shadowed square to its sides, and from its middle to its
+// near and far ends along the sun's rays.
+constexpr float shadow_half_extent = 60, shadow_half_depth = 300;
+// The farthest a shadow is followed from its caster.
+constexpr float cast_reach = 2 * shadow_half_depth;
 
 // Half the diagonal of the unit box: every unit shape fits in that sphere.
 constexpr float unit_radius = 0.8661f;
+
+// Slices and stacks of the round meshes, far to full detail.
+constexpr int detail_slices[3] = {10, 16, 24}, detail_stacks[3] = {6, 10, 16};
+// A round shape gets the next finer mesh once its outline's radius on the screen passes these
+// pixels: its facets then stay within about 0.4 of a pixel of the true circle.
+constexpr float mid_from_pixels = 8, full_from_pixels = 21;
 
 }  // namespace
 
@@ -404,21 +456,26 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
   su_ = {sloc("u_inv_view_proj"), sloc("u_zenith"), sloc("u_horizon"), sloc("u_ground"), sloc("u_sun_dir"),
          sloc("u_sun_color")};
   gl::GenVertexArrays(1, &empty_vao_);
-  gl::GenBuffers(1, &instance_vbo_);
+  gl::GenBuffers(GLsizei(instance_vbos_.size()), instance_vbos_.data());
   box_ = upload(box_data());
-  sphere_ = upload(capsule_data(1, 24, 16));
-  sphere_far_ = upload(capsule_data(1, 10, 6));
-  cylinder_ = upload(cylinder_data(24));
-  cylinder_far_ = upload(cylinder_data(10));
+  box_.faceted = true;
+  sphere_ = upload(capsule_data(1, detail_slices[2], detail_stacks[2]));
+  sphere_mid_ = upload(capsule_data(1, detail_slices[1], detail_stacks[1]));
+  sphere_far_ = upload(capsule_data(1, detail_slices[0], detail_stacks[0]));
+  cylinder_ = upload(cylinder_data(detail_slices[2]));
+  cylinder_mid_ = upload(cylinder_data(detail_slices[1]));
+  cylinder_far_ = upload(cylinder_data(detail_slices[0]));
   quad_ = upload(flat_data(false));
   plane_ = upload(flat_data(true));
+  quad_.faceted = plane_.faceted = true;
 }
 
 SceneRenderer::~SceneRenderer() {
-  for (Mesh* m : {&box_, &sphere_, &sphere_far_, &cylinder_, &cylinder_far_, &quad_, &plane_}) release(*m);
+  for (Mesh* m : {&box_, &sphere_, &sphere_mid_, &sphere_far_, &cylinder_, &cylinder_mid_, &cylinder_far_, &quad_, &plane_})
+    release(*m);
   for (auto& [k, m] : capsules_) release(m);
   release_shadow_map();
-  gl::DeleteBuffers(1, &instance_vbo_);
+  gl::DeleteBuffers(GLsizei(instance_vbos_.size()), instance_vbos_.data());
   gl::DeleteVertexArrays(1, &empty_vao_);
   for (Program& p : programs_)
     if (p.id) gl::DeleteProgram(p.id);
@@ -452,18 +509,19 @@ void SceneRenderer::release_shadow_map() {
   shadow_fbo_ = shadow_tex_ = 0;
 }
 
-const Mesh& SceneRenderer::capsule(float ratio, bool far) {
+const Mesh& SceneRenderer::capsule(float ratio, int detail) {
   // One mesh per tenth of a ratio: round ends however tall the capsule is.
   int key = std::clamp(int(std::lround(ratio * 10)), 10, 200);
-  int id = far ? -key : key;
+  int id = key * 4 + detail;
   auto it = capsules_.find(id);
   if (it == capsules_.end())
-    it = capsules_.emplace(id, upload(far ? capsule_data(float(key) / 10, 10, 6) : capsule_data(float(key) / 10, 24, 16))).first;
+    it = capsules_.emplace(id, upload(capsule_data(float(key) / 10, detail_slices[detail], detail_stacks[detail]))).first;
   return it->second;
 }
 
 void SceneRenderer::collect(engine::World& world) {
   items_.clear();
+  lowest_ = std::numeric_limits<float>::max();
   collected_world_ = &world;
   collected_frame_ = world.time().frame;
   for (auto& ref : world.find_objects_of_type<engine::Renderer>()) {
@@ -476,6 +534,7 @@ void SceneRenderer::collect(engine::World& world) {
     glm::vec3 unit{1, 1, 1};
     const Mesh* mesh = &box_;
     const Mesh* far_mesh = nullptr;
+    const Mesh* mid_mesh = nullptr;
     bool two_sided = false, casts = true;
     const engine::Object& o = r->object();
     glm::mat4 world_m = o.local_to_world();
@@ -483,17 +542,21 @@ void SceneRenderer::collect(engine::World& world) {
       case engine::Renderer::Shape::box: mesh = &box_; break;
       case engine::Renderer::Shape::sphere:
         mesh = &sphere_;
+        mid_mesh = &sphere_mid_;
         far_mesh = &sphere_far_;
         break;
       case engine::Renderer::Shape::cylinder:
         mesh = &cylinder_;
+        mid_mesh = &cylinder_mid_;
         far_mesh = &cylinder_far_;
         break;
       case engine::Renderer::Shape::capsule: {
         glm::vec3 extent = r->size * o.lossy_scale();
         float width = std::max(std::abs(std::max(extent.x, extent.z)), 1e-4f);
-        mesh = &capsule(std::abs(extent.y) / width, false);
-        far_mesh = &capsule(std::abs(extent.y) / width, true);
+        const float ratio = std::abs(extent.y) / width;
+        mesh = &capsule(ratio, 2);
+        mid_mesh = &capsule(ratio, 1);
+        far_mesh = &capsule(ratio, 0);
         break;
       }
       case engine::Renderer::Shape::plane:
@@ -517,12 +580,21 @@ void SceneRenderer::collect(engine::World& world) {
     Item item;
     item.mesh = mesh;
     item.far_mesh = far_mesh ? far_mesh : mesh;
+    item.mid_mesh = mid_mesh ? mid_mesh : mesh;
     item.texture = tex;
     item.two_sided = two_sided;
     item.casts_shadow = casts && color.a >= 0.999f;
     item.centre = glm::vec3(model[3]);
     item.radius = unit_radius * std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                                           glm::length(glm::vec3(model[2]))});
+    item.round_radius = item.radius * (0.5f / unit_radius);
+    // Half its extent along each world axis.
+    const glm::vec3 half = 0.5f * (glm::abs(glm::vec3(model[0])) + glm::abs(glm::vec3(model[1])) + glm::abs(glm::vec3(model[2])));
+    item.layer = mesh->count <= 6 || half.y < 0.25f * std::min(half.x, half.z);
+    item.top = item.centre.y + half.y;
+    lowest_ = std::min(lowest_, item.centre.y - half.y);
+    item.to_unit = glm::transpose(normal);
+    if (!std::isfinite(item.to_unit[0][0] + item.to_unit[1][1] + item.to_unit[2][2])) item.to_unit = glm::mat3(0);
     for (int c = 0; c < 4; ++c) item.data.model[c] = model[c];
     for (int c = 0; c < 3; ++c) item.data.normal[c] = normal[c];
     item.data.color = {color.r, color.g, color.b, color.a};
@@ -531,6 +603,21 @@ void SceneRenderer::collect(engine::World& world) {
     items_.push_back(item);
   }
   stats_.renderers = int(items_.size());
+}
+
+bool SceneRenderer::casts_into_view(const Item& it) const {
+  // Its shadow runs from it along the sun's rays down to the lowest shape in the world (or the
+  // shadowed box's depth): if none of that is in the camera's view, nobody sees it.
+  const float down = -cast_dir_.y;
+  const float reach = down > 1e-3f ? std::min((it.centre.y + it.radius - lowest_) / down, cast_reach) : cast_reach;
+  return !swept_outside(cast_view_, it.centre, it.centre + cast_dir_ * std::max(reach, 0.0f), it.radius);
+}
+
+const Mesh* SceneRenderer::detail(const Item& it, float half_height, float distance) const {
+  if (half_height <= 0) return it.far_mesh;  // a flat view
+  // A round shape gets as many faces as its outline's size in pixels needs.
+  const float pixels = it.round_radius * half_height / std::max(distance, 1e-3f) * 0.5f * view_height_;
+  return pixels > full_from_pixels ? it.mesh : pixels > mid_from_pixels ? it.mid_mesh : it.far_mesh;
 }
 
 void SceneRenderer::batch_opaque(const glm::mat4& view_proj, bool shadow_pass, std::vector<Batch>& out) {
@@ -553,26 +640,32 @@ void SceneRenderer::batch_opaque(const glm::mat4& view_proj, bool shadow_pass, s
   for (const Item& it : items_) {
     if (it.data.color.w < 0.999f || (shadow_pass && !it.casts_shadow)) continue;
     if (sphere_outside(planes, it.centre, it.radius)) continue;
+    if (shadow_pass && !casts_into_view(it)) continue;
     const bool flat = it.mesh->count <= 6;
-    float distance = glm::length(it.centre - eye);
-    const Mesh* mesh = it.far_mesh;
+    const float distance = glm::length(it.centre - eye);
+    const Mesh* mesh = detail(it, half_height, distance);
     if (perspective) {
-      // Its radius on a screen one unit high: a shape smaller than a pixel or so is left out,
-      // one smaller than a few dozen pixels gets the coarse mesh.
-      float size = it.radius * half_height / std::max(distance, 1e-3f);
+      // Its radius on a screen one unit high: a shape smaller than a pixel or so is left out.
+      const float size = it.radius * half_height / std::max(distance, 1e-3f);
       if (size < 0.0015f && !flat) continue;
-      if (size > 0.04f) mesh = it.mesh;
     } else if (shadow_pass ? it.radius < shadow_min_radius_ : it.radius < min_flat_radius_) {
       continue;  // smaller than the shadow map's texels, or than the minimap's pixels
     }
-    // Nearest first, and of the flat ones the highest first (a road over the grass), so that
-    // hidden pixels fail the depth test instead of being shaded twice.
-    kept.push_back({&it, mesh, flat ? -it.centre.y : distance, shadow_pass ? 0 : shadowing(it)});
+    // Nearest first (by the nearest point of its box: a big wall's middle can be far off while
+    // its face is close), and of the layers on the ground the highest first (a marking over the
+    // road over the grass), so that hidden pixels fail the depth test instead of being shaded twice.
+    float order = -it.top;
+    if (!it.layer) {
+      const glm::vec3 inside = glm::clamp(it.to_unit * (eye - it.centre), glm::vec3(-0.5f), glm::vec3(0.5f));
+      const glm::mat3 m(glm::vec3(it.data.model[0]), glm::vec3(it.data.model[1]), glm::vec3(it.data.model[2]));
+      order = glm::length(it.centre + m * inside - eye);
+    }
+    kept.push_back({&it, mesh, order, shadow_pass ? 0 : shadowing(it)});
   }
-  // One batch per mesh, texture and sidedness; the ground's big flat shapes last, so that what
-  // stands on them hides their pixels before they are shaded.
+  // One batch per mesh, texture, sidedness and shadowing; the layers on the ground last, so that
+  // what stands on them hides their pixels before they are shaded.
   auto key = [](const Pick& p) {
-    return std::make_tuple(p.mesh->count <= 6, p.mesh, p.item->texture, p.item->two_sided, p.shadowing);
+    return std::make_tuple(p.item->layer, p.mesh, p.item->texture, p.item->two_sided, p.shadowing);
   };
   std::sort(kept.begin(), kept.end(), [&](const Pick& a, const Pick& b) {
     auto ka = key(a), kb = key(b);
@@ -593,6 +686,8 @@ void SceneRenderer::batch_transparent(const glm::mat4& view_proj, const glm::vec
   transparent_order_.clear();
   const auto planes = frustum_planes(view_proj);
   std::vector<std::pair<float, const Item*>> kept;
+  const bool perspective = std::abs(view_proj[2][3]) > 1e-6f;
+  const float half_height = perspective ? std::abs(view_proj[1][1]) : 0;
   for (const Item& it : items_) {
     if (it.data.color.w >= 0.999f || sphere_outside(planes, it.centre, it.radius)) continue;
     kept.push_back({glm::length(it.centre - eye), &it});
@@ -602,11 +697,12 @@ void SceneRenderer::batch_transparent(const glm::mat4& view_proj, const glm::vec
   for (const auto& [d, it] : kept) {
     transparent_order_.push_back(it->renderer);
     const int shading = shadowing(*it);
-    if (!out.empty() && out.back().mesh == it->mesh && out.back().texture == it->texture &&
+    const Mesh* mesh = detail(*it, half_height, d);
+    if (!out.empty() && out.back().mesh == mesh && out.back().texture == it->texture &&
         out.back().two_sided == it->two_sided && out.back().shadowing == shading)
       ++out.back().count;
     else
-      out.push_back({it->mesh, it->texture, it->two_sided, int(staging_.size()), 1, shading});
+      out.push_back({mesh, it->texture, it->two_sided, int(staging_.size()), 1, shading});
     staging_.push_back(it->data);
   }
   stats_.drawn += int(kept.size());
@@ -614,11 +710,15 @@ void SceneRenderer::batch_transparent(const glm::mat4& view_proj, const glm::vec
 }
 
 void SceneRenderer::upload_instances() {
+  instance_turn_ = (instance_turn_ + 1) % instance_buffers;
+  instance_vbo_ = instance_vbos_[instance_turn_];
+  std::size_t& capacity = instance_capacity_[instance_turn_];
   gl::BindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
   const std::size_t need = std::max<std::size_t>(staging_.size(), 1);
-  // A fresh store each time, so the driver need not wait for the frame that still reads the last.
-  instance_capacity_ = std::max(need, instance_capacity_);
-  gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(instance_capacity_ * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+  if (need > capacity) {
+    capacity = std::max(need, capacity * 3 / 2);
+    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+  }
   if (!staging_.empty())
     gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(staging_.size() * sizeof(Instance)), staging_.data());
 }
@@ -629,13 +729,14 @@ void SceneRenderer::use_program(int shading) {
     std::string defines;
     if (shading & textured) defines += "#define TEXTURED\n";
     if (shading & fogged) defines += "#define FOG\n";
+    if (shading & faceted) defines += "#define FACETED\n";
     defines += "#define SHADOW " + std::to_string(shading & shadow_edge ? 2 : shading & shadow_inside ? 1 : 0) + "\n";
     const std::string vs = defines + scene_vs, fs = defines + scene_fs;
     p.id = gl::build_program(vs.c_str(), fs.c_str(), "scene");
     auto loc = [&p](const char* n) { return gl::GetUniformLocation(p.id, n); };
     p.u = {loc("u_view_proj"), loc("u_tex"),       loc("u_light_dir"),   loc("u_light_color"),
            loc("u_ambient"),   loc("u_sky"),       loc("u_eye"),         loc("u_fog_color"),
-           loc("u_fog_density"), loc("u_shadow_map"), loc("u_shadow_vp"), loc("u_shadow_texel")};
+           loc("u_fog_density"), loc("u_shadow_map"), loc("u_shadow_vp"), loc("u_shadow_texel"), loc("u_toward")};
   }
   gl::UseProgram(p.id);
   current_shading_ = shading;
@@ -652,6 +753,7 @@ void SceneRenderer::use_program(int shading) {
   gl::Uniform3f(p.u.eye, u.eye.x, u.eye.y, u.eye.z);
   gl::Uniform3f(p.u.fog_color, u.fog_color.x, u.fog_color.y, u.fog_color.z);
   gl::Uniform1f(p.u.fog_density, u.fog_density);
+  gl::Uniform4f(p.u.toward, u.toward.x, u.toward.y, u.toward.z, u.toward.w);
   gl::Uniform1i(p.u.tex, 0);
   gl::Uniform1i(p.u.shadow_map, 1);
 }
@@ -696,8 +798,8 @@ void SceneRenderer::draw_batches(const std::vector<Batch>& batches, bool texture
     if (b.two_sided) gl::Disable(GL_CULL_FACE);
     else gl::Enable(GL_CULL_FACE);
     if (textured) {
-      const int shading =
-          (pass_.shadowed ? b.shadowing : 0) | (b.texture ? SceneRenderer::textured : 0) | (pass_.fog ? fogged : 0);
+      const int shading = (pass_.shadowed ? b.shadowing : 0) | (b.texture ? SceneRenderer::textured : 0) |
+                          (pass_.fog ? fogged : 0) | (b.mesh->faceted ? faceted : 0);
       if (shading != current_shading_) use_program(shading);
       if (b.texture) gl::BindTexture(GL_TEXTURE_2D, b.texture);
     }
@@ -722,7 +824,7 @@ SceneRenderer::Sun SceneRenderer::find_sun(const View& v) {
   if (!sun.on) return sun;
   // The shadowed area: a square the sun sees around the ground ahead of the camera, moved in
   // whole texels so that shadow edges do not crawl as the camera moves.
-  constexpr float half = shadow_half_extent, depth = 300;
+  constexpr float half = shadow_half_extent, depth = shadow_half_depth;
   glm::vec3 ahead = v.eye;
   glm::vec3 fwd = glm::vec3(glm::inverse(v.view)[2]);  // the camera's forward
   fwd.y = 0;
@@ -786,11 +888,12 @@ void SceneRenderer::draw_shadow_map(const Sun& sun) {
   gl::Disable(GL_POLYGON_OFFSET_FILL);
 }
 
-void SceneRenderer::draw_sky(const View& v, engine::Color sky, const Sun& sun) {
+void SceneRenderer::draw_sky(const View& v, engine::Color sky, const Sun& sun, bool fogged_below) {
   glm::vec3 s = rgb(sky);
   glm::vec3 zenith = s * 0.88f;
   glm::vec3 horizon = glm::mix(s, glm::vec3(1), 0.4f) * std::min(1.0f, glm::length(s) * 2);
-  glm::vec3 ground = s * 0.45f;
+  // Under a fog the ground fades into the horizon's colour, so below it the sky stays that colour.
+  glm::vec3 ground = fogged_below ? horizon : s * 0.45f;
   glm::vec3 sun_color = sun.on ? glm::min(sun.color, glm::vec3(1)) : glm::vec3(0);
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LEQUAL);
@@ -825,6 +928,9 @@ void SceneRenderer::draw_items(const View& v, bool fog, const engine::RenderSett
   pass_.ambient = rgb(rs.ambient_light);
   pass_.sky = rgb(sky);
   pass_.eye = v.eye;
+  // A perspective view sees a face from its eye; a flat one along its forward.
+  const bool perspective = std::abs(v.projection[2][3]) > 1e-6f;
+  pass_.toward = perspective ? glm::vec4(v.eye, 1) : glm::vec4(-glm::vec3(glm::inverse(v.view)[2]), 0);
   pass_.fog = fog;
   pass_.fog_color = rgb(rs.fog_color);
   pass_.fog_density = rs.fog_density;
@@ -860,6 +966,7 @@ void SceneRenderer::draw(engine::World& world, int width, int height) {
   if (!cam) return;
   const engine::RenderSettings& rs = engine::render_settings();
   View v = camera_view(*cam, float(width) / float(std::max(height, 1)));
+  view_height_ = float(std::max(height, 1));
   engine::Color sky = sky_color(rs, cam);
   collect(world);
   Sun sun = find_sun(v);
@@ -869,6 +976,8 @@ void SceneRenderer::draw(engine::World& world, int width, int height) {
   stats_.shadow = shadows_ && sun.on;
   receive_shadow_ = stats_.shadow;
   receive_vp_ = shadow_texture_vp(sun);
+  cast_view_ = frustum_planes(vp);
+  cast_dir_ = sun.dir;
   if (stats_.shadow) batch_opaque(sun.view_proj, true, shadow_batches_);
   batch_opaque(vp, false, opaque_batches_);
   batch_transparent(vp, v.eye, transparent_batches_);
@@ -884,7 +993,7 @@ void SceneRenderer::draw(engine::World& world, int width, int height) {
   mark(stats_.times.shadow);
   draw_items(v, rs.fog, rs, sky, sun);
   mark(stats_.times.opaque);
-  draw_sky(v, sky, sun);
+  draw_sky(v, sky, sun, rs.fog);
   mark(stats_.times.sky);
   current_shading_ = -1;  // the sky's program is bound
   draw_transparent();

@@ -26,6 +26,7 @@ namespace app::window {
 struct Mesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei count = 0;
+  bool faceted = false;  ///< every face flat, its corners sharing its normal
 };
 
 /// What the frame is seen through: set from the camera (or from the minimap's view).
@@ -107,16 +108,21 @@ class SceneRenderer {
   struct Item {
     const Mesh* mesh;
     const Mesh* far_mesh;  ///< fewer faces, for small or distant shapes and for shadows
+    const Mesh* mid_mesh;  ///< between the two
+    float round_radius;    ///< of its rounded outline (what the number of faces is chosen by)
     GLuint texture;
     bool two_sided;
     bool casts_shadow;
     glm::vec3 centre;
     float radius;
+    bool layer;        ///< a plane, a quad or a slab lying flat (a road, a pavement, a marking)
+    float top;         ///< the height of its upper side
+    glm::mat3 to_unit; ///< world offsets from the centre into its unit shape's box
     Instance data;
     const engine::Renderer* renderer;
   };
   /// What a batch's shader does: the bits of a scene program variant.
-  enum Shading : int { textured = 1, fogged = 2, shadow_inside = 4, shadow_edge = 8 };
+  enum Shading : int { textured = 1, fogged = 2, shadow_inside = 4, shadow_edge = 8, faceted = 16 };
   struct Batch {
     const Mesh* mesh;
     GLuint texture;
@@ -129,13 +135,14 @@ class SceneRenderer {
     glm::mat4 view_proj{1}, shadow_vp{1};
     float shadow_texel = 0, fog_density = 0;
     glm::vec3 light_dir{0}, light_color{0}, ambient{0}, sky{0}, eye{0}, fog_color{0};
+    glm::vec4 toward{0, 0, 0, 1};
     bool fog = false, shadowed = false;
   };
   struct Program {
     GLuint id = 0;
     struct {
       GLint view_proj, tex, light_dir, light_color, ambient, sky, eye, fog_color, fog_density, shadow_map, shadow_vp,
-          shadow_texel;
+          shadow_texel, toward;
     } u{};
     unsigned pass = 0;  ///< the pass whose uniforms it holds
   };
@@ -163,14 +170,19 @@ class SceneRenderer {
   Sun find_sun(const View& v);
   void draw_shadow_map(const Sun& sun);
   void draw_items(const View& v, bool fog, const engine::RenderSettings& rs, engine::Color sky, const Sun& sun);
-  void draw_sky(const View& v, engine::Color sky, const Sun& sun);
-  const Mesh& capsule(float ratio, bool far);
+  void draw_sky(const View& v, engine::Color sky, const Sun& sun, bool fogged_below = false);
+  /// Whether the item's shadow can fall anywhere the camera sees.
+  bool casts_into_view(const Item& it) const;
+  /// The mesh an item is drawn with from `distance` in a view of that cot(fov / 2) (0: a flat view).
+  const Mesh* detail(const Item& it, float half_height, float distance) const;
+  /// Round shapes in three levels of detail: far, mid and full.
+  const Mesh& capsule(float ratio, int detail);
   void release_shadow_map();
   /// With pass timing on, waits for the GL and adds the time since the last mark to `into`.
   void mark(PassTime& into);
 
   TextureCache& textures_;
-  std::array<Program, 16> programs_{};
+  std::array<Program, 32> programs_{};
   PassUniforms pass_;
   unsigned pass_serial_ = 0;
   int current_shading_ = -1;
@@ -179,9 +191,19 @@ class SceneRenderer {
   GLuint shadow_program_ = 0;
   GLuint sky_program_ = 0;
   GLuint empty_vao_ = 0;
-  GLuint instance_vbo_ = 0;
-  std::size_t instance_capacity_ = 0;
-  Mesh box_, sphere_, sphere_far_, cylinder_, cylinder_far_, quad_, plane_;
+  /// The instance buffers, taken in turn: each upload writes one the frames in flight no longer
+  /// read, into the store it already has (a fresh store every upload costs the driver an
+  /// allocation and its page faults).
+  static constexpr std::size_t instance_buffers = 4;
+  std::array<GLuint, instance_buffers> instance_vbos_{};
+  std::array<std::size_t, instance_buffers> instance_capacity_{};
+  std::size_t instance_turn_ = 0;
+  GLuint instance_vbo_ = 0;  ///< the one holding the batches being drawn
+  Mesh box_, sphere_, sphere_mid_, sphere_far_, cylinder_, cylinder_mid_, cylinder_far_, quad_, plane_;
+  float view_height_ = 720;
+  std::array<glm::vec4, 6> cast_view_{};  ///< the camera's view, which shadows must reach to be drawn
+  glm::vec3 cast_dir_{0, -1, 0};          ///< the sun's rays
+  float lowest_ = 0;                      ///< the bottom of the lowest shape  ///< the main view's height in pixels, which the detail is chosen for
   std::map<int, Mesh> capsules_;
   std::vector<Item> items_;
   std::vector<Instance> staging_;

@@ -36,6 +36,7 @@ void main() {
 )";
 
 constexpr int white_block = 4;
+constexpr int tile = 64, sharp_x = 8, soft_x = 8 + tile + 8;
 
 std::uint8_t byte(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
@@ -100,7 +101,41 @@ void UiBatch::clear_atlas() {
   std::vector<std::uint8_t> zero(std::size_t(atlas_size) * atlas_size, 0);
   for (int y = 0; y < white_block; ++y)
     for (int x = 0; x < white_block; ++x) zero[std::size_t(y) * atlas_size + std::size_t(x)] = 255;
+  // Two discs for nine-slicing: a sharp one (panels and buttons) and one that fades (shadows).
+  for (int y = 0; y < tile; ++y)
+    for (int x = 0; x < tile; ++x) {
+      const float d = std::hypot(float(x) + 0.5f - tile / 2.0f, float(y) + 0.5f - tile / 2.0f);
+      const float sharp = std::clamp(tile / 2.0f - d + 0.5f, 0.0f, 1.0f);
+      const float t = std::clamp((tile / 2.0f - d) / (tile / 2.0f), 0.0f, 1.0f);
+      const float soft = t * t * (3 - 2 * t);
+      zero[std::size_t(y) * atlas_size + std::size_t(sharp_x + x)] = byte(sharp);
+      zero[std::size_t(y) * atlas_size + std::size_t(soft_x + x)] = byte(soft);
+    }
   upload_atlas(0, 0, atlas_size, atlas_size, zero.data());
+}
+
+void UiBatch::rounded(const engine::Rect& r, float radius, engine::Color top, engine::Color bottom, bool soft) {
+  if (r.width <= 0 || r.height <= 0 || (top.a <= 0 && bottom.a <= 0)) return;
+  use(0);
+  const float c = std::max(0.0f, std::min({radius, r.width / 2, r.height / 2}));
+  const float x[4] = {r.x, r.x + c, r.x + r.width - c, r.x + r.width};
+  const float y[4] = {r.y, r.y + c, r.y + r.height - c, r.y + r.height};
+  const float u0 = float(soft ? soft_x : sharp_x) / atlas_size, um = u0 + tile / 2.0f / atlas_size,
+              u1 = u0 + float(tile) / atlas_size;
+  const float v0 = 0, vm = tile / 2.0f / atlas_size, v1 = float(tile) / atlas_size;
+  const float u[4] = {u0, um, um, u1}, v[4] = {v0, vm, vm, v1};
+  auto at = [&](int i, int j) {
+    const float t = (y[j] - r.y) / r.height;
+    engine::Color k{bottom.r + (top.r - bottom.r) * t, bottom.g + (top.g - bottom.g) * t,
+                    bottom.b + (top.b - bottom.b) * t, bottom.a + (top.a - bottom.a) * t};
+    return ui_vertex({x[i], y[j]}, {u[i], v[j]}, k, true);
+  };
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      if (x[i + 1] <= x[i] || y[j + 1] <= y[j]) continue;
+      UiVertex a = at(i, j), b = at(i + 1, j), d = at(i + 1, j + 1), e = at(i, j + 1);
+      vertices_.insert(vertices_.end(), {a, b, d, a, d, e});
+    }
 }
 
 void UiBatch::begin(int width, int height) {

@@ -27,6 +27,8 @@ struct UvRect {
 class UiBatch {
  public:
   static constexpr int atlas_size = 1024;
+  /// The atlas's corner that holds the white block and the rounded tiles; glyphs go elsewhere.
+  static constexpr int reserved_width = 148, reserved_height = 64;
 
   UiBatch();
   ~UiBatch();
@@ -44,6 +46,9 @@ class UiBatch {
   void quad(const engine::Rect& r, const UvRect& uv, engine::Color c, GLuint texture, bool coverage);
   /// Triangles (three vertices each) with one texture.
   void triangles(const std::vector<UiVertex>& v, GLuint texture);
+  /// A rounded rectangle (corners of `radius` pixels) shaded from `bottom` to `top`; with `soft`,
+  /// its edge fades out over the radius (a shadow).
+  void rounded(const engine::Rect& r, float radius, engine::Color top, engine::Color bottom, bool soft = false);
   /// A filled disc.
   void disc(glm::vec2 centre, float radius, engine::Color c, int segments = 32);
 

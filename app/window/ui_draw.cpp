@@ -9,6 +9,7 @@
 #include "engine/input.h"
 #include "engine/rendering.h"
 #include "engine/ui.h"
+#include "engine/ui_layers.h"
 
 namespace app::window {
 namespace {
@@ -62,9 +63,21 @@ engine::Color button_tint(const engine::Button& b, bool hovered, bool pressed) {
   return engine::Color::white();
 }
 
-void UiPainter::draw_canvases(engine::World& world, const PointerLook& pointer) {
+void UiPainter::draw_canvases(engine::World& world, const PointerLook& pointer, const std::function<void()>& after_hud) {
+  bool hud_done = false;
+  auto end_hud = [&] {
+    if (hud_done) return;
+    hud_done = true;
+    batch_.set_clip(std::nullopt);
+    if (after_hud) after_hud();
+  };
   for (const engine::LaidOut& e : engine::lay_out(world)) {
     const engine::Object& o = *e.object;
+    if (e.backdrop || e.layer != engine::UiLayer::world_hud) end_hud();
+    if (e.backdrop) {
+      batch_.set_clip(std::nullopt);
+      batch_.rect({0, 0, float(batch_.width()), float(batch_.height())}, {0, 0, 0, 0.6f});
+    }
     batch_.set_clip(e.clip);
     engine::Color tint = engine::Color::white();
     if (auto b = o.get_component<engine::Button>(); b.alive() && b->enabled()) {
@@ -78,6 +91,7 @@ void UiPainter::draw_canvases(engine::World& world, const PointerLook& pointer) 
     for (auto& slider : o.get_components<engine::Slider>())
       if (slider->enabled()) draw_slider(*slider, e.rect);
   }
+  end_hud();
   batch_.set_clip(std::nullopt);
 }
 
@@ -106,6 +120,10 @@ void UiPainter::draw_image(const engine::Image& image, engine::Rect r, engine::C
   }
 
   if (image.type != engine::ImageType::filled) {
+    if (coverage && image.type == engine::ImageType::sliced && drawn_as_card(r)) {
+      draw_card(r, color);
+      return;
+    }
     batch_.quad(r, uv, color, tex, coverage);
     for (const engine::Rect& strip : shine_strips(image.drawn_material().get(), r))
       batch_.rect(strip, {1, 1, 1, 0.45f * color.a});
@@ -191,12 +209,38 @@ void UiPainter::draw_image(const engine::Image& image, engine::Rect r, engine::C
   batch_.triangles(v, tex);
 }
 
+bool UiPainter::drawn_as_card(const engine::Rect& r) const {
+  // Backgrounds that fill the screen and thin bars stay square.
+  const float w = float(batch_.width()), h = float(batch_.height());
+  if (r.width >= 0.95f * w && r.height >= 0.95f * h) return false;
+  return std::min(r.width, r.height) >= 0.012f * h;
+}
+
+void UiPainter::draw_card(const engine::Rect& r, engine::Color c) {
+  const float h = float(batch_.height());
+  const float radius = std::min(std::min(r.width, r.height) * 0.22f, 0.022f * h);
+  // A soft shadow a little below, then the face, lighter at the top.
+  if (c.a >= 0.5f) {
+    const float blur = 0.014f * h, drop = 0.005f * h;
+    batch_.rounded({r.x - blur * 0.5f, r.y - drop - blur * 0.5f, r.width + blur, r.height + blur}, radius + blur,
+                   {0, 0, 0, 0.28f * c.a}, {0, 0, 0, 0.38f * c.a}, true);
+  }
+  auto shade = [&](float k) {
+    return engine::Color{std::min(1.0f, c.r * k + 0.02f), std::min(1.0f, c.g * k + 0.02f),
+                         std::min(1.0f, c.b * k + 0.02f), c.a};
+  };
+  batch_.rounded(r, radius, shade(1.14f), shade(0.84f));
+}
+
 void UiPainter::draw_label(const engine::Text& text, const engine::Rect& r, float scale) {
   if (text.text16().empty() || text.color().a <= 0) return;
   engine::Color color = text.color();
   int px = std::max(1, int(std::lround(float(text.font_size) * scale)));
   auto spans = parse_rich_text(text.text(), text.rich_text, px, color, scale);
-  draw_text(batch_, fonts_, spans, {r, text.alignment, true});
+  int biggest = px;
+  for (const Span& sp : spans) biggest = std::max(biggest, sp.size);
+  // Inside its padding, the room `expect text-fits` measures.
+  draw_text(batch_, fonts_, spans, {text_room(r, biggest), text.alignment, true});
 }
 
 void UiPainter::draw_slider(const engine::Slider& slider, const engine::Rect& r) {

@@ -1,6 +1,7 @@
 #pragma once
 // Draws the canvases as the engine lays them out (the same layout the pointer hits): images (sprites, colours, fill amounts), text,
 // buttons in their interactable look, sliders, scroll views, and the immediate-mode labels.
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -36,7 +37,9 @@ class UiPainter {
  public:
   UiPainter(UiBatch& batch, Fonts& fonts, TextureCache& textures) : batch_(batch), fonts_(fonts), textures_(textures) {}
 
-  void draw_canvases(engine::World& world, const PointerLook& pointer);
+  /// The canvases by layer; `after_hud` draws what belongs on top of the world HUD and under
+  /// everything else (the joystick), before the first higher layer or the backdrop.
+  void draw_canvases(engine::World& world, const PointerLook& pointer, const std::function<void()>& after_hud = {});
   /// The labels of the last frame; they measure from the top-left corner.
   void draw_gui_labels();
 
@@ -44,6 +47,10 @@ class UiPainter {
   void draw_image(const engine::Image& image, engine::Rect r, engine::Color tint);
   void draw_label(const engine::Text& text, const engine::Rect& r, float scale);
   void draw_slider(const engine::Slider& slider, const engine::Rect& r);
+  /// Whether a sliced image without a sprite, in `r`, draws as a card (the renderer's nine-slice:
+  /// rounded, shaded, with a shadow): all but screen-filling backgrounds and thin bars.
+  bool drawn_as_card(const engine::Rect& r) const;
+  void draw_card(const engine::Rect& r, engine::Color c);
 
  private:
   UiBatch& batch_;

@@ -2,6 +2,7 @@
 // The chase camera: follows a car from behind at a distance and height (third-person view) or
 // looks straight down on it (top view). While orbiting is allowed the player can swing it round
 // with the "Mouse X" and "Mouse Y" axes.
+#include <cstdint>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -12,8 +13,18 @@
 namespace engine {
 
 class CarController;
+class Rigidbody;
 
 enum class ChaseMode { tps, top };
+
+/// Where a camera that wants to be at `wanted`, looking at `pivot`, can stand: pulled in towards
+/// the pivot in front of the first solid thing in the way (a wall, a pole, a building, another
+/// vehicle), so nothing stands between it and the pivot and it is never inside anything. `radius`
+/// is how far round the line of sight is kept clear; `ignore` is the followed body. Triggers on
+/// `trigger_layers` stand in the way too (scenery nothing bumps into, that a view still must not
+/// pass through, such as street-light poles).
+glm::vec3 clear_of_solids(glm::vec3 pivot, glm::vec3 wanted, float radius, const Rigidbody* ignore,
+                          std::uint32_t trigger_layers = 0);
 
 class ChaseCamera : public Behaviour<ChaseCamera> {
  public:
@@ -26,6 +37,11 @@ class ChaseCamera : public Behaviour<ChaseCamera> {
   /// How quickly the camera closes on where it wants to be (per second).
   float follow_rate = 8;
   float orbit_speed = 120;  ///< degrees per second at full axis
+  /// However fast the car goes, the camera is never further than this from where it wants to be,
+  /// so the car keeps its place on screen.
+  float max_lag = 1.5f;
+  float clear_radius = 0.35f;  ///< kept free round the line of sight
+  std::uint32_t blocking_trigger_layers = 0;  ///< triggers on these layers block the view too
   std::string orbit_x_axis = "Mouse X";
   std::string orbit_y_axis = "Mouse Y";
 

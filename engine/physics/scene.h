@@ -2,6 +2,7 @@
 // The Bullet side of engine::Physics. Records mirror the registered components: a body record per
 // simulated Rigidbody, a collider record per collider in the world. A collider is either a solid
 // part of a body's shape, a trigger that follows a body, or a static object of its own.
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +21,16 @@ inline glm::vec3 to_glm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion to_bt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
 inline glm::quat to_glm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
 inline btTransform to_bt(glm::vec3 p, glm::quat q) { return btTransform(to_bt(q), to_bt(p)); }
+
+inline bool finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+inline bool finite(const btTransform& t) {
+  const btQuaternion q = t.getRotation();
+  return finite(t.getOrigin()) && std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) &&
+         std::isfinite(q.w());
+}
+
+// Contacts closer than this count as touching; triggers need a real overlap.
+inline constexpr float contact_offset = 0.01f;
 
 enum class RecKind : int { body = 1, collider = 2 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/packages/car_controller.h"
 #include "engine/packages/chase_camera.h"
+#include "engine/packages/follow_camera.h"
 #include "engine/packages/minimap.h"
 #include "engine/packages/traffic.h"
 #include "engine/packages/vehicle_manager.h"
@@ -63,6 +64,14 @@ engine::Object& GameControl::WalkingPlayer() const { return PlayerAnim->object()
 void GameControl::awake() {
   Environment->set_active(true);
   manager = engine::Ref<GameControl>(this);
+  // The video rewards this controller grants.
+  engine::Ref<engine::Component> self(this);
+  RewardedVideoAdz::SetReceiver("Car", self, [this] { UnlockAfterWatchVideo(); });
+  RewardedVideoAdz::SetReceiver("Car2", self, [this] { UnlockAfterWatchVideo2(); });
+  RewardedVideoAdz::SetReceiver("Fly", self, [this] {
+    engine::prefs().set_int(keys::Fly, 1);  // stored before the button goes
+    AfterWatchFlying();
+  });
   driving = false;
   // Every damaging hit of any car the package drives lowers the bar, while a controller lives.
   engine::vehicle_manager().set_collision_hook([](engine::CarController&, const engine::Collision&) {
@@ -549,4 +558,38 @@ void GameControl::ClickSound() { get_component<engine::AudioSource>()->play_one_
 void GameControl::PlayClips(int Numbr) {
   if (Numbr < 0 || Numbr >= int(AudioClips.size())) return;
   get_component<engine::AudioSource>()->play_one_shot(AudioClips[std::size_t(Numbr)]);
+}
+
+// ---- for the level scripts ----------------------------------------------------------------------
+
+MissionControl& MissionControl::get() { return *GameControl::manager; }
+
+void GameControl::CutAway() {
+  Motr_camera->set_active(false);
+  motr_canvas->set_active(false);
+}
+
+void GameControl::CutBack() {
+  Motr_camera->set_active(true);
+  motr_canvas->set_active(true);
+}
+
+void GameControl::ShowDrivingControls(bool on) { motr_canvas->set_active(on); }
+void GameControl::ShowHeliControls(bool on) { Helicontrol->set_active(on); }
+void GameControl::HideCraftControls() { CraftControl->set_active(false); }
+
+void GameControl::PutAwayMissionCar() {
+  destroy = true;
+  RegisterNewCar({}, 8);  // with destroy set it puts the mission car away
+}
+
+engine::ChaseCamera& GameControl::DrivingCamera() { return *Motr_camera->get_component<engine::ChaseCamera>(); }
+engine::FollowCamera& GameControl::CraftFollowCamera() {
+  return *CraftCamera->child(0).get_component<engine::FollowCamera>();
+}
+engine::Object& GameControl::FlownCraft() { return *ActivePlayer; }
+
+void GameControl::ShowObjective(const std::string& text) {
+  TypingDlgBar2->set_active(true);  // wakes the bar's typer, so TypingText::ins is set
+  TypingText::ins->ShowDlgBar(text);
 }

@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/rendering.h"
 #include "engine/ui.h"
+#include "game/missions/MissionControl.h"
 
 namespace engine {
 class CarController;
@@ -19,7 +20,7 @@ class HelicopterController;
 
 enum class ControlMode { simple = 1, touch = 2 };
 
-class GameControl : public engine::Behaviour<GameControl> {
+class GameControl : public engine::Behaviour<GameControl>, public MissionControl {
  public:
   static inline engine::Static<engine::Ref<GameControl>> manager;
   static inline engine::Static<bool> driving{false};  // from the get-in button until get-out
@@ -96,14 +97,26 @@ class GameControl : public engine::Behaviour<GameControl> {
   void LevelManager();
 
   // Mission outcome.
-  void CompletedMission();
+  void CompletedMission() override;
   void Next();
-  void Next2();
-  void Failed();
-  void RegisterNewCar(engine::Ref<engine::Object> pos, int no);
-  void SpawnParashot();
-  void SpawnParashotDestroy();
-  void Heli2ndcall();
+  void Next2() override;
+  void Failed() override;
+  void RegisterNewCar(engine::Ref<engine::Object> pos, int no) override;
+  void SpawnParashot() override;
+  void SpawnParashotDestroy() override;
+  void Heli2ndcall() override;
+
+  // ---- for the level scripts ----
+  void CutAway() override;
+  void CutBack() override;
+  void ShowDrivingControls(bool on) override;
+  void ShowHeliControls(bool on) override;
+  void HideCraftControls() override;
+  void PutAwayMissionCar() override;
+  engine::ChaseCamera& DrivingCamera() override;
+  engine::FollowCamera& CraftFollowCamera() override;
+  engine::Object& FlownCraft() override;
+  void ShowObjective(const std::string& text) override;
 
   // The phone and the video unlocks.
   void CallNewVehicle(int v_no);

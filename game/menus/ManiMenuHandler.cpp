@@ -32,6 +32,13 @@ void ManiMenuHandler::register_operations(engine::Operations<ManiMenuHandler>& o
 void ManiMenuHandler::start() {
   mediation = world().find_object_of_type<Ads_Manager>();
   Ins = engine::Ref<ManiMenuHandler>(this);
+  // The video rewards this screen grants.
+  engine::Ref<engine::Component> self(this);
+  RewardedVideoAdz::SetReceiver("Dollar", self, [this] {
+    engine::prefs().set_int(keys::Dollar, 100);  // a set, not an addition; stored before the screen shows it
+    UpdateDollar();
+  });
+  RewardedVideoAdz::SetReceiver("Item", self, [this] { UnlockItem(); });  // it stores the slot's key itself
   ShowDollar();
   for (int n = 2; n <= 4; ++n)
     if (engine::prefs().get_int(keys::Item(n)) == 1) engine::at(Invectories, n)->child(1).set_active(false);

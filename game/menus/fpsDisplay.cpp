@@ -7,7 +7,9 @@
 #include "engine/ui.h"
 
 void fpsDisplay::update() {
-  deltaTime += (engine::time().delta - deltaTime) * 0.1f;
+  // The real frame time: a paused game still draws its frames, and the scaled time would fall
+  // toward zero and read as billions of frames a second.
+  deltaTime += (engine::time().unscaled_delta - deltaTime) * 0.1f;
   engine::app().set_target_frame_rate(300);
 }
 

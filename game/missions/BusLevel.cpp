@@ -4,7 +4,8 @@
 #include "engine/packages/spline_walker.h"
 #include "engine/packages/vehicle_manager.h"
 #include "engine/physics.h"
-#include "game/gameplay/GameControl.h"
+#include "engine/rendering.h"
+#include "game/missions/MissionControl.h"
 
 namespace {
 engine::SplineWalker& walker_of(const engine::Ref<engine::Animator>& passenger) {
@@ -30,10 +31,33 @@ void BusLevel::on_enable() {
   }
 }
 
+bool BusLevel::MarkerReached(CarComponents& vehicle, engine::Object& marker) {
+  const std::string& tag = marker.tag();
+  if (tag == "BusPick") {
+    marker.get_component<engine::BoxCollider>()->set_enabled(false);
+    marker.get_component<engine::Renderer>()->set_enabled(false);
+    vehicle.get_component<engine::Rigidbody>()->set_kinematic(true);
+    // Placed on the stop exactly, whatever its speed; frozen until the boarding lets it go.
+    bus().set_position(marker.position());
+    bus().set_rotation(marker.rotation());
+    NextProceed();
+    return true;
+  }
+  if (tag == "BusDrop1" || tag == "BusDrop2") {
+    const std::size_t k = tag == "BusDrop1" ? 0 : 1;
+    marker.get_component<engine::BoxCollider>()->set_enabled(false);  // its renderer stays on
+    vehicle.get_component<engine::Rigidbody>()->set_kinematic(true);
+    walker_of(engine::at(animator, k)).set_path(engine::at(vehicle.dropPaths, k));
+    MissionControl::get().CutAway();
+    vehicle.dropView->set_active(true);  // the drop-off hides it again at its end
+    start_routine(BusDrop1(int(k)));
+    return true;
+  }
+  return false;
+}
+
 void BusLevel::NextProceed() {
-  GameControl& gc = *GameControl::manager;
-  gc.Motr_camera->set_active(false);
-  gc.motr_canvas->set_active(false);
+  MissionControl::get().CutAway();
   Camera2->set_active(true);
   start_routine(BuslevelProcedd());
   pick = false;
@@ -41,7 +65,7 @@ void BusLevel::NextProceed() {
 }
 
 engine::Routine BusLevel::BuslevelProcedd() {
-  object().child(0).set_active(false);
+  engine::at(Stops, 0)->set_active(false);
   for (int i = 0; i < 3; ++i) walker_of(engine::at(animator, std::size_t(i))).set_enabled(true);
   co_await engine::wait_seconds(0.1);
   for (int i = 0; i < 2; ++i) engine::at(animator, std::size_t(i))->set_bool("walk", true);
@@ -52,17 +76,16 @@ engine::Routine BusLevel::BuslevelProcedd() {
   for (int i = 0; i < 3; ++i) engine::at(animator, std::size_t(i))->object().set_active(false);
   for (int i = 0; i < 3; ++i) walker_of(engine::at(animator, std::size_t(i))).set_enabled(false);
   co_await engine::wait_seconds(0.1);
-  GameControl& gc = *GameControl::manager;
+  MissionControl& host = MissionControl::get();
   Camera2->set_active(false);
-  gc.Motr_camera->set_active(true);
-  gc.motr_canvas->set_active(true);
+  host.CutBack();
   engine::vehicle_manager().active_player_vehicle()->rigidbody()->set_kinematic(false);
-  object().child(1).set_active(true);
+  engine::at(Stops, 1)->set_active(true);
   stop_all_routines();
 }
 
 engine::Routine BusLevel::BusDrop1(int num) {
-  object().child(1).set_active(false);
+  engine::at(Stops, 1)->set_active(false);
   engine::log_info("Is this working??");
   std::size_t n = num < 0 ? std::size_t(-1) : std::size_t(num);
   engine::Object& passenger = engine::at(animator, n)->object();
@@ -75,16 +98,15 @@ engine::Routine BusLevel::BusDrop1(int num) {
   co_await engine::wait_seconds(0.1);
   engine::at(animator, n)->set_bool("walk", true);
   co_await engine::wait_seconds(4);
-  object().child(2).set_active(true);
+  engine::at(Stops, 2)->set_active(true);
   engine::vehicle_manager().active_player_vehicle()->rigidbody()->set_kinematic(false);
-  bus().child(1).set_active(false);
-  GameControl& gc = *GameControl::manager;
-  gc.motr_canvas->set_active(true);
-  gc.Motr_camera->set_active(true);
+  bus().get_component<CarComponents>()->dropView->set_active(false);
+  MissionControl& host = MissionControl::get();
+  host.CutBack();
   engine::at(animator, n)->object().set_active(false);
   if (num == 1) {
-    object().child(2).set_active(false);
-    gc.CompletedMission();
+    engine::at(Stops, 2)->set_active(false);
+    host.CompletedMission();
   }
 }
 

@@ -1,10 +1,25 @@
 #pragma once
 // What an enterable vehicle model tells the walk-to-seat entry (its number, handle, door, seat and
-// door sounds) and what its reaction to mission markers counts.
+// door sounds), the paths its passengers take, and what its reaction to mission markers counts.
+// A level's own markers (the bus stops, the plane's parking, the jeep's) are the level script's:
+// the vehicle hands them to the scripts on the marker's level root.
 #include <vector>
 
 #include "engine/audio.h"
 #include "engine/engine.h"
+#include "engine/packages/spline_walker.h"
+
+class CarComponents;
+
+/// A level script that reacts when the driven vehicle meets one of its level's markers.
+class LevelMarkers {
+ public:
+  /// True when the marker is one of this level's (and its reaction ran).
+  virtual bool MarkerReached(CarComponents& vehicle, engine::Object& marker) = 0;
+
+ protected:
+  ~LevelMarkers() = default;
+};
 
 class CarComponents : public engine::Behaviour<CarComponents> {
  public:
@@ -34,8 +49,16 @@ class CarComponents : public engine::Behaviour<CarComponents> {
   int index = 0;          // the vehicle number
   int count = 0;          // jeep-parking markers passed by this instance
   engine::Ref<engine::Object> Parkobj;
+  // The bus: the paths of the passengers who get off at the first and second drop stop, and what
+  // shows during a drop-off.
+  std::vector<engine::Ref<engine::PathContainer>> dropPaths;
+  engine::Ref<engine::Object> dropView;
+  // Other cars: a passenger's way in to the door and out of it.
+  engine::Ref<engine::PathContainer> getInPath;
+  engine::Ref<engine::PathContainer> getOutPath;
 
   void start() override;
-  /// The reaction to the level's markers while this vehicle is driven.
+  /// The reaction to the markers while this vehicle is driven: pick-up and drop markers here, a
+  /// level's own markers by the scripts on its root.
   void on_trigger_enter(engine::Collider& other) override;
 };

@@ -3,7 +3,7 @@
 #include "engine/packages/car_controller.h"
 #include "engine/packages/vehicle_manager.h"
 #include "engine/physics.h"
-#include "game/gameplay/GameControl.h"
+#include "game/missions/MissionControl.h"
 #include "game/missions/stunt_course.h"
 
 void CarStunt::register_operations(engine::Operations<CarStunt>& ops) {
@@ -30,11 +30,11 @@ void CarStunt::ResetDrag() { stunt::player_body().set_drag(stunt::free_drag); }
 engine::Routine CarStunt::Nextcall() {
   co_await engine::wait_seconds(3);
   engine::vehicle_manager().active_player_vehicle()->set_enabled(false);  // it rolls on without input
-  GameControl::manager->Motr_camera->set_active(false);
-  GameControl::manager->motr_canvas->set_active(false);
-  GameControl::manager->SpawnParashot();
+  MissionControl& host = MissionControl::get();
+  host.CutAway();
+  host.SpawnParashot();
   co_await engine::wait_seconds(7);
-  GameControl::manager->CompletedMission();
-  GameControl::manager->Next2();  // the reload waits for the end of the frame, so the parachute still goes
-  GameControl::manager->SpawnParashotDestroy();
+  host.CompletedMission();
+  host.Next2();  // the reload waits for the end of the frame, so the parachute still goes
+  host.SpawnParashotDestroy();
 }

@@ -1,6 +1,6 @@
 #include "game/missions/Field_Manager.h"
 
-#include "game/gameplay/GameControl.h"
+#include "game/missions/MissionControl.h"
 #include "game/missions/TractorLevel.h"
 
 void Field_Manager::register_operations(engine::Operations<Field_Manager>& ops) {
@@ -28,7 +28,7 @@ void Field_Manager::TaskCompletion() {
   CurrentProgress = totalChild > 0.0f ? triggerCounter / totalChild * 100.0f : 0.0f;
   if (CurrentProgress > 60.0f && Once) {
     CurrentProgress = 100.0f;
-    GameControl::manager->CompletedMission();
+    MissionControl::get().CompletedMission();
     if (TractorLevel* level = TractorLevel::Ins.get().try_get()) engine::at(level->Position, 2)->set_active(true);
     Once = false;
   }

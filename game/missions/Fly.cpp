@@ -5,7 +5,7 @@
 #include "engine/packages/mobile_controls.h"
 #include "engine/packages/vehicle_manager.h"
 #include "game/gameplay/FanRotate.h"
-#include "game/gameplay/GameControl.h"
+#include "game/missions/MissionControl.h"
 #include "game/gameplay/HeliRotorController.h"
 #include "game/gameplay/HelicopterController.h"
 
@@ -32,7 +32,7 @@ void Fly::on_trigger_enter(engine::Collider& other) {
   if (other.object().tag() != "Player") return;
   get_component<engine::BoxCollider>()->set_enabled(false);  // each pad acts once
   Otherobj = engine::Ref<engine::Object>(other.object());
-  GameControl& gc = *GameControl::manager;
+  MissionControl& host = MissionControl::get();
   engine::CarController& car = *obj;
   engine::Rigidbody& body = *regidbody;
   if (pick) {
@@ -41,8 +41,8 @@ void Fly::on_trigger_enter(engine::Collider& other) {
     body.set_velocity(glm::vec3(0));
     body.set_kinematic(true);
     car.can_control = false;
-    gc.motr_canvas->set_active(false);
-    gc.Helicontrol->set_active(true);
+    host.ShowDrivingControls(false);
+    host.ShowHeliControls(true);
     pick = false;
     start_routine(Helifunction());  // pick is clear now: the take-off steps
     return;
@@ -61,7 +61,7 @@ void Fly::on_trigger_enter(engine::Collider& other) {
   body.set_drag(0.01f);
   body.set_angular_drag(0.5f);
   heli.SubRotorController->set_enabled(false);
-  gc.Helicontrol->set_active(false);
+  host.ShowHeliControls(false);
   pick = true;
 }
 
@@ -87,7 +87,7 @@ engine::Routine Fly::Landing() {
   obj->can_control = true;
   co_await engine::wait_seconds(1);
   obj->set_enabled(true);
-  GameControl::manager->motr_canvas->set_active(true);
+  MissionControl::get().ShowDrivingControls(true);
   set_enabled(false);
   stop_all_routines();
 }

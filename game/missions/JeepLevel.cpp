@@ -1,7 +1,7 @@
 #include "game/missions/JeepLevel.h"
 
 #include "engine/physics.h"
-#include "game/gameplay/GameControl.h"
+#include "game/missions/MissionControl.h"
 #include "game/missions/stunt_course.h"
 
 void JeepLevel::register_operations(engine::Operations<JeepLevel>& ops) {
@@ -17,7 +17,7 @@ void JeepLevel::on_trigger_enter(engine::Collider& other) {
   if (other.object().tag() != stunt::player_tag) return;
   if (object().name() == root_name) {
     get_component<engine::BoxCollider>()->set_enabled(false);  // the finish fires once
-    GameControl::manager->CompletedMission();
+    MissionControl::get().CompletedMission();
     // Ends with the level: taking the popup's button first destroys it, and nothing reloads.
     invoke("Nextcall", popup_seconds);
   } else if (object().name() == stunt::fail_zone_name) {
@@ -25,9 +25,19 @@ void JeepLevel::on_trigger_enter(engine::Collider& other) {
   }
 }
 
+bool JeepLevel::MarkerReached(CarComponents& jeep, engine::Object& marker) {
+  if (marker.tag() != "JeepPark") return false;
+  marker.set_active(false);
+  jeep.pick->play();
+  // Counted on the jeep itself: a new get-in is a new jeep, counting from zero.
+  ++jeep.count;
+  if (jeep.count >= 4 && marker.name() == "Final") MissionControl::get().CompletedMission();
+  return true;
+}
+
 void JeepLevel::ResetDrag() { stunt::player_body().set_drag(stunt::free_drag); }
 
 void JeepLevel::Nextcall() {
   stunt::player_body().set_drag(stunt::free_drag);
-  GameControl::manager->Next2();
+  MissionControl::get().Next2();
 }

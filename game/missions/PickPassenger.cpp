@@ -6,15 +6,13 @@
 #include "engine/packages/minimap.h"
 #include "engine/packages/vehicle_manager.h"
 #include "engine/physics.h"
-#include "game/gameplay/GameControl.h"
-#include "game/gameplay/TypingText.h"
+#include "game/missions/CarComponents.h"
+#include "game/missions/MissionControl.h"
 
 namespace {
 engine::CarController& vehicle() { return *engine::vehicle_manager().active_player_vehicle(); }
 engine::ChaseCamera& view() { return *engine::vehicle_manager().active_player_camera(); }
-engine::ChaseCamera& driving_camera() {
-  return *GameControl::manager->Motr_camera->get_component<engine::ChaseCamera>();
-}
+engine::ChaseCamera& driving_camera() { return MissionControl::get().DrivingCamera(); }
 engine::SplineWalker& walker_of(const engine::Ref<engine::Object>& passenger) {
   return *passenger->get_component<engine::SplineWalker>();
 }
@@ -31,7 +29,7 @@ void PickPassenger::on_trigger_enter(engine::Collider& other) {
   if (entering.tag() != "Player") return;
 
   if (object().tag() == "Finish") {
-    object().child(0).set_active(false);
+    Marker->set_active(false);
     engine::CarController& car = vehicle();
     car.rigidbody()->set_kinematic(true);
     engine::Object& hold = *engine::at(Position, 0);
@@ -39,7 +37,7 @@ void PickPassenger::on_trigger_enter(engine::Collider& other) {
     car.object().set_rotation(hold.rotation());
     // The way into the vehicle hangs under the vehicle itself.
     engine::SplineWalker& walker = walker_of(Passenger);
-    walker.set_path(entering.root().child(0).get_component<engine::PathContainer>());
+    walker.set_path(entering.root().get_component<CarComponents>()->getInPath);
     walker.set_enabled(true);
     if (pick) {
       start_routine(ProceedNext());
@@ -51,7 +49,7 @@ void PickPassenger::on_trigger_enter(engine::Collider& other) {
     // A stop that has served is no longer a place to go: it leaves the minimap.
     if (auto item = get_component<engine::MinimapItem>(); !item.empty()) item->set_enabled(false);
   } else if (object().name() == "NextPick") {
-    GameControl::manager->Next2();
+    MissionControl::get().Next2();
   }
 }
 
@@ -71,10 +69,7 @@ engine::Routine PickPassenger::ProceedNext() {
   Passenger->set_active(false);
   vehicle().rigidbody()->set_kinematic(false);
   driving_camera().orbit = true;
-  if (!PickedObjective.empty()) {
-    GameControl::manager->TypingDlgBar2->set_active(true);  // wakes the bar's typer, so TypingText::ins is set
-    TypingText::ins->ShowDlgBar(PickedObjective);
-  }
+  if (!PickedObjective.empty()) MissionControl::get().ShowObjective(PickedObjective);
   stop_all_routines();
 }
 
@@ -88,7 +83,7 @@ engine::Routine PickPassenger::DropPassenger() {
   Anim->set_bool("walk", true);
   view().change_to_tps();
   engine::SplineWalker& walker = walker_of(Passenger);
-  walker.set_path(obj->root().child(1).get_component<engine::PathContainer>());
+  walker.set_path(obj->root().get_component<CarComponents>()->getOutPath);
   walker.reset_to_start();
   walker.start_moving();
   co_await engine::wait_seconds(4.5);
@@ -97,12 +92,11 @@ engine::Routine PickPassenger::DropPassenger() {
   vehicle().rigidbody()->set_kinematic(false);
   driving_camera().orbit = true;
   if (Businesman) engine::at(Position, 1)->set_active(true);
-  GameControl& gc = *GameControl::manager;
-  gc.TypingDlgBar2->set_active(true);  // wakes the bar's typer, so TypingText::ins is set
-  TypingText::ins->ShowDlgBar(Objective);
-  gc.Heli2ndcall();
+  MissionControl& host = MissionControl::get();
+  host.ShowObjective(Objective);
+  host.Heli2ndcall();
   engine::at(Position, 0)->set_active(false);
-  gc.CompletedMission();
+  host.CompletedMission();
   engine::at(Position, 1)->set_active(true);
   stop_all_routines();
 }

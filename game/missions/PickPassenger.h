@@ -16,6 +16,7 @@ class PickPassenger : public engine::Behaviour<PickPassenger> {
   engine::Ref<engine::Object> DropPoint;              // the stop where this passenger gets off
   engine::Ref<engine::Animator> Anim;                 // the passenger's
   engine::Ref<engine::PathContainer> path;
+  engine::Ref<engine::Object> Marker;  // the stop's sign, taken away while the vehicle is held
   bool pick = false;  // a pick-up stop until its pick-up starts
   bool stop = false;
   bool go = false;

@@ -5,14 +5,11 @@
 #include "engine/packages/chase_camera.h"
 #include "engine/packages/follow_camera.h"
 #include "engine/packages/vehicle_manager.h"
-#include "game/gameplay/GameControl.h"
-#include "game/gameplay/TypingText.h"
+#include "game/missions/MissionControl.h"
 #include "game/shared/keys.h"
 
 namespace {
-engine::FollowCamera& craft_follow() {
-  return *GameControl::manager->CraftCamera->child(0).get_component<engine::FollowCamera>();
-}
+engine::FollowCamera& craft_follow() { return MissionControl::get().CraftFollowCamera(); }
 }  // namespace
 
 void PlanLevel::register_operations(engine::Operations<PlanLevel>& ops) {
@@ -25,30 +22,27 @@ void PlanLevel::register_operations(engine::Operations<PlanLevel>& ops) {
 
 void PlanLevel::on_enable() {
   ins = engine::Ref<PlanLevel>(this);
-  GameControl& gc = *GameControl::manager;
+  MissionControl& host = MissionControl::get();
   if (ChangePosition) {
-    engine::Object& craft = *gc.ActivePlayer;
+    engine::Object& craft = host.FlownCraft();
     engine::Object& start = *engine::at(Position, 0);
     craft.set_position(start.position());
     // The quaternion's own x, y, z are read as angles: the start point's heading does not carry over.
     const glm::quat q = start.local_rotation();
     craft.set_euler_angles({q.x, q.y + AddFectore, q.z});
   }
-  if (ShowMsg) {
-    gc.TypingDlgBar2->set_active(true);
-    TypingText::ins->ShowDlgBar(objective);
-  }
+  if (ShowMsg) host.ShowObjective(objective);
 }
 
 void PlanLevel::on_trigger_enter(engine::Collider& other) {
   if (other.object().tag() != "Player") return;
-  GameControl& gc = *GameControl::manager;
+  MissionControl& host = MissionControl::get();
   if (object().name() != "WaterPlane") {
     TriggerObject->set_active(false);
     get_component<engine::BoxCollider>()->set_enabled(false);  // the stage fires once
     engine::input().set_axis("Vertical", -1);
     craft_follow().set_move_speed(1);
-    gc.CompletedMission();
+    host.CompletedMission();
     return;
   }
   // The water stays armed: every splash fails again.
@@ -57,8 +51,22 @@ void PlanLevel::on_trigger_enter(engine::Collider& other) {
   get_component<engine::AudioSource>()->play_one_shot(SoundClicp);
   engine::input().set_axis("Vertical", -1);
   craft_follow().set_move_speed(0);  // the camera stays where the craft went down
-  gc.CraftControl->set_active(false);
+  host.HideCraftControls();
   start_routine(Fail());
+}
+
+bool PlanLevel::MarkerReached(CarComponents& plane, engine::Object& marker) {
+  if (marker.tag() != "PlanPark") return false;
+  marker.set_active(false);
+  plane.get_component<engine::Rigidbody>()->set_kinematic(true);
+  // A craft that parks has no car of the package to stop; the rest of the parking goes on.
+  if (engine::CarController* active = engine::vehicle_manager().active_player_vehicle().try_get()) {
+    active->stop_engine();
+    active->can_control = false;
+  }
+  plane.Parkobj->set_active(true);
+  MissionControl::get().RegisterNewCar(CarSpot, 8);
+  return true;
 }
 
 void PlanLevel::NextProceed() { start_routine(next()); }
@@ -67,33 +75,31 @@ void PlanLevel::NextProceed2() { start_routine(Next2()); }
 
 engine::Routine PlanLevel::next() {
   Anima->set_bool("gateopen", true);
-  GameControl::manager->motr_canvas->set_active(false);
+  MissionControl::get().ShowDrivingControls(false);
   co_await engine::wait_seconds(2);
-  GameControl& gc = *GameControl::manager;
-  gc.motr_canvas->set_active(true);
+  MissionControl& host = MissionControl::get();
+  host.ShowDrivingControls(true);
   engine::vehicle_manager().active_player_vehicle()->rigidbody()->set_kinematic(false);
-  gc.Motr_camera->get_component<engine::ChaseCamera>()->set_enabled(false);
+  host.DrivingCamera().set_enabled(false);
   stop_all_routines();  // a landing started meanwhile on this copy ends here too
 }
 
 engine::Routine PlanLevel::Next2() {
   Anima->set_bool("Back", true);
   co_await engine::wait_seconds(2);
-  GameControl& gc = *GameControl::manager;
-  gc.destroy = true;
   engine::CarController& car = *engine::vehicle_manager().active_player_vehicle();
   car.stop_engine();
   car.can_control = false;
-  gc.RegisterNewCar(engine::Ref<engine::Object>(object()), 8);  // with destroy set it puts the mission car away
+  MissionControl::get().PutAwayMissionCar();
   Anima->set_bool("fly", true);
   co_await engine::wait_seconds(2);
-  GameControl& again = *GameControl::manager;
-  again.Motr_camera->get_component<engine::ChaseCamera>()->set_enabled(true);
+  MissionControl& again = MissionControl::get();
+  again.DrivingCamera().set_enabled(true);
   engine::prefs().set_int(keys::Car(4), 1);
   again.Next2();
 }
 
 engine::Routine PlanLevel::Fail() {
   co_await engine::wait_seconds(2);
-  GameControl::manager->Failed();
+  MissionControl::get().Failed();
 }

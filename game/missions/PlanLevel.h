@@ -1,7 +1,8 @@
 #pragma once
 // The flight levels (craft 4, 8 and 9): copies of this script start the level (place the craft,
 // type the objective), complete it at a stage trigger, fail it at the water, and run the gate and
-// landing sequences that a `jetpark` mover starts.
+// landing sequences that a `jetpark` mover starts. The root's copy parks the cargo plane at its
+// "PlanPark" marker.
 #include <string>
 #include <vector>
 
@@ -9,8 +10,9 @@
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
+#include "game/missions/CarComponents.h"
 
-class PlanLevel : public engine::Behaviour<PlanLevel> {
+class PlanLevel : public engine::Behaviour<PlanLevel>, public LevelMarkers {
  public:
   static inline engine::Static<engine::Ref<PlanLevel>> ins;  // the copy enabled last
 
@@ -22,9 +24,11 @@ class PlanLevel : public engine::Behaviour<PlanLevel> {
   engine::Ref<engine::Animator> Anima;  // gate and landing: "gateopen", "Back", "fly"
   engine::Ref<engine::Object> TriggerObject;  // hidden when this stage is done
   engine::AudioClipRef SoundClicp;  // the splash
+  engine::Ref<engine::Object> CarSpot;  // where the parked plane's car is handed over
 
   void on_enable() override;
   void on_trigger_enter(engine::Collider& other) override;
+  bool MarkerReached(CarComponents& plane, engine::Object& marker) override;
 
   void NextProceed();
   void NextProceed2();

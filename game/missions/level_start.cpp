@@ -2,8 +2,7 @@
 
 #include "engine/packages/car_controller.h"
 #include "engine/packages/vehicle_manager.h"
-#include "game/gameplay/GameControl.h"
-#include "game/gameplay/TypingText.h"
+#include "game/missions/MissionControl.h"
 
 namespace missions {
 
@@ -14,9 +13,7 @@ void start_level(const std::vector<engine::Ref<engine::Object>>& start_pose, boo
     vehicle.set_position(start.position());
     vehicle.set_rotation(start.rotation());
   }
-  // Showing the bar first wakes its typer, which makes it TypingText::ins.
-  GameControl::manager->TypingDlgBar2->set_active(true);
-  TypingText::ins->ShowDlgBar(objective);
+  MissionControl::get().ShowObjective(objective);
 }
 
 }  // namespace missions

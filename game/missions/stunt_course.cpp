@@ -3,7 +3,7 @@
 #include "engine/packages/car_controller.h"
 #include "engine/packages/vehicle_manager.h"
 #include "engine/physics.h"
-#include "game/gameplay/GameControl.h"
+#include "game/missions/MissionControl.h"
 
 namespace stunt {
 
@@ -18,7 +18,7 @@ void place_at_start(const std::vector<engine::Ref<engine::Object>>& Position) {
 
 void touch_fail_zone(engine::Component& zone, int& Chances, const std::vector<engine::Ref<engine::Object>>& Position) {
   if (Chances <= 0) {
-    GameControl::manager->Failed();  // the vehicle stays where it is; every later touch fails again
+    MissionControl::get().Failed();  // the vehicle stays where it is; every later touch fails again
     return;
   }
   --Chances;

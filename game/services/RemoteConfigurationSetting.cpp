@@ -65,5 +65,5 @@ void RemoteConfigurationSetting::OnRemoteConfigFetched(const sdk::FetchResponse&
     if (admobappopenadd) manager->isAdmobAppOpen = true;
     if (adInitialization) manager->LoadAllAds();
   }
-  engine::log_info("Fetched value for 'someKey': " + config.get_string("someKey", "defaultValue"));
+  engine::log_info("Fetched value for 'someKey': " + engine::shown_value(config.get_string("someKey", "defaultValue")));
 }

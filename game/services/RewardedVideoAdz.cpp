@@ -1,8 +1,6 @@
 #include "game/services/RewardedVideoAdz.h"
 
 #include "engine/application.h"
-#include "game/gameplay/GameControl.h"
-#include "game/menus/ManiMenuHandler.h"
 #include "game/services/Ads_Manager.h"
 #include "game/shared/keys.h"
 #include "game/shared/numbers.h"
@@ -97,32 +95,28 @@ void RewardedVideoAdz::ThusandCash() {
 
 // ---- callbacks ----------------------------------------------------------------------------------
 
+void RewardedVideoAdz::SetReceiver(const std::string& reward, engine::Ref<engine::Component> owner,
+                                   std::function<void()> grant) {
+  receivers.get()[reward] = {std::move(owner), std::move(grant)};
+}
+
 void RewardedVideoAdz::GiveReward() {
   engine::log_info("Idr Aya?");
   engine::log_info("Rewardtype" + rewardType);
-  if (rewardType == "Dollar") {
-    ManiMenuHandler* outfit = ManiMenuHandler::Ins.get().try_get();
-    if (!outfit) return LogNotGranted(rewardType, "ManiMenuHandler");
-    engine::prefs().set_int(keys::Dollar, 100);  // a set, not an addition; stored before the screen shows it
-    outfit->UpdateDollar();
-  } else if (rewardType == "Car") {
-    GameControl* control = GameControl::manager.get().try_get();
-    if (!control) return LogNotGranted(rewardType, "GameControl");
-    control->UnlockAfterWatchVideo();
-  } else if (rewardType == "Car2") {
-    GameControl* control = GameControl::manager.get().try_get();
-    if (!control) return LogNotGranted(rewardType, "GameControl");
-    control->UnlockAfterWatchVideo2();
-  } else if (rewardType == "Fly") {
-    GameControl* control = GameControl::manager.get().try_get();
-    if (!control) return LogNotGranted(rewardType, "GameControl");
-    engine::prefs().set_int(keys::Fly, 1);  // stored before the controller shows it
-    // The paid flight comes with the helicopter; until the controller has it, the key is all there is.
-    if (control->operations().find("AfterWatchFlying")) control->call("AfterWatchFlying");
-  } else if (rewardType == "Item") {
-    ManiMenuHandler* outfit = ManiMenuHandler::Ins.get().try_get();
-    if (!outfit) return LogNotGranted(rewardType, "ManiMenuHandler");
-    outfit->UnlockItem();  // stores the slot's key itself
+  // The typed rewards, in the order they are told apart, and who grants each (for the log line
+  // when nobody is there to).
+  static const std::pair<const char*, const char*> typed[] = {{"Dollar", "ManiMenuHandler"},
+                                                               {"Car", "GameControl"},
+                                                               {"Car2", "GameControl"},
+                                                               {"Fly", "GameControl"},
+                                                               {"Item", "ManiMenuHandler"}};
+  for (const auto& [name, who] : typed) {
+    if (rewardType != name) continue;
+    auto it = receivers.get().find(name);
+    if (it == receivers.get().end() || !it->second.owner.alive()) return LogNotGranted(rewardType, who);
+    std::function<void()> grant = it->second.grant;  // a grant may register again
+    grant();
+    return;
   }
   // "Material" and any other name grant nothing.
 }

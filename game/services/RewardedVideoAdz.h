@@ -1,7 +1,9 @@
 #pragma once
 // The rewarded-video broker: callers name a reward in `rewardType` and ask for a video; when the
-// video pays, GiveReward grants what the name says. Fixed requests beside it, each with its own
-// callback and counter key, are for scene buttons.
+// video pays, GiveReward hands the reward to the receiver that registered for that name. Fixed
+// requests beside it, each with its own callback and counter key, are for scene buttons.
+#include <functional>
+#include <map>
 #include <string>
 
 #include "engine/engine.h"
@@ -16,6 +18,11 @@ class RewardedVideoAdz : public engine::Behaviour<RewardedVideoAdz> {
   std::string rewardType;  // "Dollar", "Car", "Car2", "Fly", "Item", "Material"; kept until the next write
 
   void awake() override;
+
+  /// What grants a typed reward ("Dollar", "Car", "Car2", "Fly", "Item"): the controller or screen
+  /// that can registers when it comes up, the latest for a name taking over. GiveReward runs it
+  /// while `owner` lives.
+  static void SetReceiver(const std::string& reward, engine::Ref<engine::Component> owner, std::function<void()> grant);
 
   // Requests: each acts only with a live manager and the network reachable.
   void ShowRewardVideoOfTruck();
@@ -51,4 +58,10 @@ class RewardedVideoAdz : public engine::Behaviour<RewardedVideoAdz> {
  private:
   /// Hands the manager a callback bound to `callback`; false when no request could be made.
   bool Request(const char* callback);
+
+  struct Receiver {
+    engine::Ref<engine::Component> owner;
+    std::function<void()> grant;
+  };
+  static inline engine::Static<std::map<std::string, Receiver>> receivers;
 };

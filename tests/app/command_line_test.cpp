@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -153,6 +155,14 @@ INSTANTIATE_TEST_SUITE_P(
                            "expect active PausePanel true\n");
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A log file that takes no lines is said once on the console, and the game plays on.
+TEST(LogFile, AFileThatTakesNoLinesIsSaidOnceAndTheGamePlaysOn) {
+  test_support::TempDir dir;
+  const Outcome run = play({"--prefs", dir.file("p.db"), "--log", "/dev/full", "--seconds", "2"});
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(count(run.output, "can't write the log file /dev/full (No space left on device)"), 1) << run.output;
+}
 
 // ---- the store path ----
 
@@ -347,5 +357,65 @@ TEST(StorePath, AFullDiskFailsTheStepsThatWroteAndLogsOnce) {
   EXPECT_EQ(count(run.output, "prefs store '"), 1) << "one log line for the run, not one per write:\n" << run.output;
   EXPECT_NE(run.output.find("1 passed, " + std::to_string(failed_steps) + " failed"), std::string::npos) << run.output;
 }
+
+// A healthy store on a disk with no room left: the game starts with the player's progress, says
+// once that nothing more will be saved, and plays on; the file keeps what it held.
+TEST(StorePath, AHealthyStoreOnAFullDiskStartsAndPlaysOn) {
+  test_support::TempDir dir;
+  {
+    auto store = engine::PrefsStore::open(dir.file("p.db"));
+    ASSERT_TRUE(store);
+    store->set_int("Coins", 900);
+  }
+  write(dir.path() / "play.scenario", "expect key Coins 900\nkey Coins 5\nframes 30\nexpect key Coins 5\n");
+  LaunchEnv full;
+  full.file_size_limit = 1;  // not one more byte in any file
+  const Outcome run = play({"--prefs", dir.file("p.db"), "--scenario", dir.file("play.scenario")}, full);
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("2 passed, 0 failed"), std::string::npos) << run.output;
+  EXPECT_EQ(count(run.output, "progress made from now on won't be saved"), 1) << run.output;
+  EXPECT_EQ(store_int(dir.path() / "p.db", "Coins"), 900);
+}
+
+// Real mounts, in a mount namespace of the test's own (skipped where the system allows none):
+// a full file system and a read-only one, each named for what it is.
+struct MountCase {
+  const char* name;
+  const char* script;  ///< "$GAME" runs the game, "$D" is the mount
+  const char* says;
+  const char* never;
+};
+
+class OwnMount : public testing::TestWithParam<MountCase> {};
+
+TEST_P(OwnMount, NamesWhatIsInTheWay) {
+  if (std::system("unshare -rm true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no mount namespaces here";
+  const MountCase& c = GetParam();
+  test_support::TempDir dir;
+  fs::create_directory(dir.path() / "m");
+  const std::string command = "cd " + dir.path().string() + " && GAME=" + app_test::game_binary() +
+                              " D=m unshare -rm sh -c 'mount -t tmpfs -o size=256k none m && "
+                              "$GAME --prefs m/p.db --headless --seconds 0.1 >/dev/null 2>&1 && " +
+                              c.script + "; echo exit $?' 2>&1";
+  std::string output;
+  if (std::FILE* p = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) output.append(buffer, n);
+    ::pclose(p);
+  }
+  EXPECT_NE(output.find(c.says), std::string::npos) << output;
+  EXPECT_EQ(output.find(c.never), std::string::npos) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mounts, OwnMount,
+    testing::Values(
+        MountCase{"full", "(dd if=/dev/zero of=m/fill bs=4k 2>/dev/null; $GAME --prefs m/p.db --headless --seconds 1)",
+                  "progress made from now on won't be saved", "exit 2"},
+        MountCase{"read_only_store", "mount -o remount,ro m && $GAME --prefs m/p.db --headless --seconds 0.1",
+                  "the file system holding 'm' is mounted read-only", "permission"},
+        MountCase{"read_only_folder", "mount -o remount,ro m && $GAME --prefs m/new.db --headless --seconds 0.1",
+                  "the file system holding 'm' is mounted read-only", "permission"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

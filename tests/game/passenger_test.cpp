@@ -10,6 +10,7 @@
 #include "engine/packages/vehicle_manager.h"
 #include "engine/physics.h"
 #include "game/missions/Businesmanlvl.h"
+#include "game/missions/CarComponents.h"
 #include "game/missions/HeliCar.h"
 #include "game/missions/PickPassenger.h"
 #include "tests/game/city_fixture.h"
@@ -64,8 +65,11 @@ struct Stops : City {
     car->add_component<engine::BoxCollider>().set_size({2, 1.5f, 4.4f});
     car->add_component<engine::Rigidbody>().set_mass(1200);
     auto& controller = car->add_component<engine::CarController>();
-    path(world, "In", *car, {-8, -1, 1}, {-1.3f, -1, 0});    // child 0
-    path(world, "Out", *car, {-1.3f, -1, 0}, {-8, -1, -1});  // child 1
+    Object& in = path(world, "In", *car, {-8, -1, 1}, {-1.3f, -1, 0});    // child 0
+    Object& out = path(world, "Out", *car, {-1.3f, -1, 0}, {-8, -1, -1});  // child 1
+    auto& parts = car->add_component<CarComponents>();
+    parts.getInPath = in.get_component<engine::PathContainer>();
+    parts.getOutPath = out.get_component<engine::PathContainer>();
     engine::vehicle_manager().register_player_vehicle(controller);
     gc().Motr_camera->set_active(true);  // its chase camera wakes and becomes the active one
     world.run_frames(2);
@@ -86,7 +90,7 @@ struct Stops : City {
     box.set_size({8, 4, 8});
     box.set_trigger(true);
     s.add_component<engine::AudioSource>().set_clip(engine::make_clip("door", 0.5f));
-    world.create_object("Marker", &s);
+    Object& sign = world.create_object("Marker", &s);
     Object& hold = world.create_object("Hold", &s);
     hold.set_position(at + glm::vec3(-1, -0.3f, 0.5f));
     hold.set_euler_angles({0, 30, 0});
@@ -103,6 +107,7 @@ struct Stops : City {
 
     auto& p = s.add_component<PickPassenger>();
     p.Position = {Ref<Object>(hold), Ref<Object>(offer)};
+    p.Marker = Ref<Object>(sign);
     p.Passenger = Ref<Object>(rider);
     p.Anim = rider.get_component<engine::Animator>();
     p.DropPoint = Ref<Object>(drop_point);

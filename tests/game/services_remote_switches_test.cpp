@@ -144,4 +144,46 @@ TEST(RemoteSwitches, AFailedCloudStartStillFetches) {
   EXPECT_TRUE(test_support::test_log().contains("Using remote configuration values."));
 }
 
+// A huge value from the remote document reaches the log cut to 200 characters with its length,
+// so a launch never grows the log by the document's size.
+struct LoggedValueCase {
+  const char* name;
+  std::string remote;
+  const char* line;  ///< the line that shows the value begins so
+  std::size_t length;  ///< the value's full length, as the line says it
+};
+
+class LoggedValue : public ::testing::TestWithParam<LoggedValueCase> {};
+
+TEST_P(LoggedValue, IsCutAt200CharactersWithItsLength) {
+  const LoggedValueCase& c = GetParam();
+  Options o;
+  o.remote = c.remote;
+  AdsRig rig(o);
+  engine::LogCapture log;
+  rig.launch().run(2);
+  int shown = 0;
+  for (const engine::LogLine& l : log.lines()) {
+    if (l.text.find(c.line) == std::string::npos) continue;
+    ++shown;
+    EXPECT_LT(l.text.size(), std::string_view(c.line).size() + 300) << l.text.substr(0, 400);
+    EXPECT_NE(l.text.find("... (" + std::to_string(c.length) + " characters)"), std::string::npos)
+        << l.text.substr(0, 400);
+  }
+  EXPECT_EQ(shown, 1);
+}
+
+std::string document_with(const char* key, std::size_t length) {
+  return std::string(R"({")") + key + R"(": ")" + std::string(length, 'v') + R"("})";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HugeValues, LoggedValue,
+    ::testing::Values(
+        LoggedValueCase{"a_long_string_for_the_logged_key", document_with("someKey", 7'900'000),
+                        "Fetched value for 'someKey': ", 7'900'000},
+        // The value as JSON, quotes included.
+        LoggedValueCase{"a_long_string_where_a_switch_goes", document_with("bannerad", 5000), "\"bannerad\" holds", 5002}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

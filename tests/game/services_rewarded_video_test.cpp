@@ -299,3 +299,32 @@ TEST(Broker, TheOutfitRewardsFindNoScreenYetAndOtherNamesGrantNothing) {
 }
 
 }  // namespace
+
+// The broker knows its receivers only as they registered: the latest for a name takes the reward,
+// and one that is gone grants nothing even when an older one lives.
+TEST(Broker, TheLatestReceiverOfANameGrantsItWhileItLives) {
+  engine::World world;
+  world.add_scene("Menu", [](engine::World& w) { w.create_object("Broker").add_component<RewardedVideoAdz>(); });
+  world.load_scene_now(0);
+  std::vector<std::string> granted;
+  engine::Object& older = world.create_object("Older");
+  engine::Object& newer = world.create_object("Newer");
+  auto& a = older.add_component<engine::AudioSource>();
+  auto& b = newer.add_component<engine::AudioSource>();
+  RewardedVideoAdz::SetReceiver("Car", engine::Ref<engine::Component>(&a), [&] { granted.push_back("older Car"); });
+  RewardedVideoAdz::SetReceiver("Fly", engine::Ref<engine::Component>(&a), [&] { granted.push_back("older Fly"); });
+  RewardedVideoAdz::SetReceiver("Car", engine::Ref<engine::Component>(&b), [&] { granted.push_back("newer Car"); });
+  broker().rewardType = "Car";
+  ASSERT_TRUE(broker().call("GiveReward"));
+  broker().rewardType = "Fly";
+  ASSERT_TRUE(broker().call("GiveReward"));
+  EXPECT_EQ(granted, (std::vector<std::string>{"newer Car", "older Fly"}));
+
+  world.destroy(&newer);
+  world.step_frame();
+  engine::LogCapture log;
+  broker().rewardType = "Car";
+  ASSERT_TRUE(broker().call("GiveReward"));
+  EXPECT_EQ(granted.size(), 2u);
+  EXPECT_TRUE(log.contains("Reward Car not granted: no GameControl"));
+}

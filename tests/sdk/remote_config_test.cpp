@@ -148,7 +148,7 @@ struct MistypedCase {
 
 class RemoteConfigMistyped : public testing::TestWithParam<MistypedCase> {};
 
-const std::string kLongList = "[\"" + std::string(60, 'a') + "\"]";
+const std::string kLongList = "[\"" + std::string(300, 'a') + "\"]";
 
 TEST_P(RemoteConfigMistyped, FallsBackToTheDefaultWithOneLine) {
   const MistypedCase& m = GetParam();
@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
         MistypedCase{"nan_as_text", R"("nan")", 'f', R"("key" holds "nan", not a finite number)"},
         MistypedCase{"object_for_a_text", R"({"a": 1})", 's', R"("key" holds {"a":1}, not a text; using the default "fallback")"},
         MistypedCase{"null_for_a_text", "null", 's', R"("key" holds null, not a text)"},
-        MistypedCase{"long_value_cut_short", kLongList.c_str(), 'b', "aaaa..., not true or false"}),
+        MistypedCase{"long_value_cut_short", kLongList.c_str(), 'b', "aaaa... (304 characters), not true or false"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RemoteConfig, ACacheThatCannotBeWrittenLeavesNoTemporaryFile) {

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -17,9 +18,11 @@ namespace sdk_test {
 
 class TinyServer {
  public:
-  /// With `trickle`, the response goes out one byte at a time with that pause between bytes.
-  explicit TinyServer(std::string response, std::chrono::milliseconds trickle = {})
-      : response_(std::move(response)), trickle_(trickle) {
+  /// With `trickle`, the response goes out one byte at a time with that pause between bytes; with
+  /// `answer_after`, it starts that long after the request came (a slow server).
+  explicit TinyServer(std::string response, std::chrono::milliseconds trickle = {},
+                      std::chrono::milliseconds answer_after = {})
+      : response_(std::move(response)), trickle_(trickle), answer_after_(answer_after) {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     int one = 1;
     ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -35,7 +38,11 @@ class TinyServer {
     thread_ = std::thread([this] { serve(); });
   }
   ~TinyServer() {
-    stop_ = true;
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    stopped_.notify_all();
     ::shutdown(fd_, SHUT_RDWR);
     ::close(fd_);
     thread_.join();
@@ -59,8 +66,12 @@ class TinyServer {
         request.append(buffer, std::size_t(n));
       }
       {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         last_request_ = request;
+        if (answer_after_.count() > 0 && stopped_.wait_for(lock, answer_after_, [this] { return stop_.load(); })) {
+          ::close(c);
+          return;
+        }
       }
       if (trickle_.count() == 0) {
         ::send(c, response_.data(), response_.size(), MSG_NOSIGNAL);
@@ -76,6 +87,8 @@ class TinyServer {
 
   std::string response_;
   std::chrono::milliseconds trickle_;
+  std::chrono::milliseconds answer_after_;
+  std::condition_variable stopped_;
   int fd_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};

@@ -178,4 +178,24 @@ TEST(ThreadedServices, ServicesThatGoAwayDropEverythingStillOnItsWay) {
   EXPECT_EQ(heard, 0) << "nothing reaches handlers of services that are gone";
 }
 
+// A game that closes while a slow server holds the fetch: the worker gives the fetch up and the
+// services go at once, not when the server answers or the time-out runs out.
+TEST(ThreadedServices, ClosingDuringASlowFetchWaitsForNoServer) {
+  test_support::TempDir dir;
+  sdk_test::TinyServer server("HTTP/1.0 200 OK\r\n\r\n{}", {}, std::chrono::seconds(5));
+  sdk::Settings settings = threaded(R"({"remote_config": {"latency": 0, "origin": "remote", "timeout": 30}})");
+  settings.remote_config.source = "http://127.0.0.1:" + std::to_string(server.port()) + "/remote";
+  engine::main_queue()->drain();
+  auto services = std::make_unique<sdk::Services>(settings, dir.path(), [] { return 0.0; });
+  bool fetched = false;
+  services->remote_config().on_fetch_completed.subscribe([&](const auto&) { fetched = true; });
+  services->remote_config().fetch();
+  ASSERT_TRUE(frames_until(nullptr, [&] { return !server.last_request().empty(); }, false));
+  const auto closing = Clock::now();
+  services.reset();
+  EXPECT_LT(std::chrono::duration<double>(Clock::now() - closing).count(), 0.5);
+  engine::main_queue()->drain();
+  EXPECT_FALSE(fetched);
+}
+
 }  // namespace

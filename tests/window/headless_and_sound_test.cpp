@@ -239,4 +239,15 @@ TEST(FpsDisplay, ShowsTheSmoothedFrameTimeInTheTopLeftCorner) {
   EXPECT_EQ(labels[0].style.text_color, engine::Color::white());
 }
 
+TEST(FpsDisplay, APausedGameShowsTheFramesItStillDraws) {
+  engine::World world;
+  world.add_scene("Test", [](engine::World& w) { w.create_object("Fps").add_component<fpsDisplay>(); });
+  world.load_scene_now(0);
+  world.time().scale = 0;  // the pause panel's time scale
+  for (int i = 0; i < 300; ++i) world.step_frame(0.02f);
+  const auto& labels = engine::gui::labels();
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_EQ(labels[0].text, "20.0 ms (50 fps)");
+}
+
 }  // namespace

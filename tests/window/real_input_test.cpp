@@ -128,9 +128,11 @@ TEST(RealInput, WalkToTheTaxiByKeysGetInWithEAndDriveOff) {
   const glm::vec2 get_out = rect_of("GetOutButton").center();
   const Rgb blue{40, 120, 200};
   const engine::Rect out = rect_of("GetOutButton");
-  // Sample a point inside the button away from its caption.
-  EXPECT_TRUE(test_support::near(w.pixel(out.x + 6, out.y + 6), blue, 12))
-      << "GET OUT at (" << get_out.x << ", " << get_out.y << ") is " << test_support::show(w.pixel(out.x + 6, out.y + 6));
+  // Sample a point inside the button away from its caption and its rounded corners, half way up
+  // its shading.
+  const glm::vec2 face{out.x + out.width * 0.08f, out.center().y};
+  EXPECT_TRUE(test_support::near(w.pixel(face.x, face.y), blue, 12))
+      << "GET OUT at (" << get_out.x << ", " << get_out.y << ") is " << test_support::show(w.pixel(face.x, face.y));
   const engine::Rect gas = rect_of("Gas");
   const Rgb city = w.pixel(gas.x + 6, gas.y + gas.height + 30), pedal = w.pixel(gas.x + 6, gas.y + 6);
   EXPECT_GT(std::abs(pedal[0] - city[0]) + std::abs(pedal[1] - city[1]) + std::abs(pedal[2] - city[2]), 20)
@@ -145,7 +147,7 @@ TEST(RealInput, WalkToTheTaxiByKeysGetInWithEAndDriveOff) {
   keep_shot(w, "4-driven");
   EXPECT_GT(glm::distance(car.position(), parked_at), 5) << "the car moved under W";
   EXPECT_GT(changed_share(before, w.front->last_frame(), w.width(), w.height()), 0.2) << "the view moved with the car";
-  EXPECT_TRUE(test_support::near(w.pixel(out.x + 6, out.y + 6), blue, 12)) << "the driving HUD stays";
+  EXPECT_TRUE(test_support::near(w.pixel(face.x, face.y), blue, 12)) << "the driving HUD stays";
 }
 
 }  // namespace

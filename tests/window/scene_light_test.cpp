@@ -2,6 +2,8 @@
 // materials, and the batching and culling that keep thousands of small shapes cheap.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/window/scene_renderer.h"
@@ -68,6 +70,68 @@ TEST_P(Light, TheSunCastsAShadowOnlyWhileTheShadowPassIsOn) {
   sun->object().set_active(false);
   w.frames(1);
   EXPECT_FALSE(renderer().stats().shadow);
+}
+
+TEST_P(Light, TheShadowFallsOnGroundWithinTheShadowedAreaAndOnGroundReachingPastIt) {
+  START_LIT_SCENE_OR_SKIP();
+  // The same box over grass 10 m across and over grass 400 m across (far past the sun's shadowed
+  // area, whose edge then fades across it).
+  for (float ground : {1.0f, 40.0f}) {
+    SCOPED_TRACE(ground);
+    engine::Renderer& grass = shape({0, 0, 0}, {ground, 1, ground}, {0.3f, 0.8f, 0.3f, 1}, engine::Renderer::Shape::plane);
+    engine::Renderer& box = shape({0, 2, 0}, {1.5f, 0.5f, 1.5f}, {0.8f, 0.2f, 0.2f, 1});
+    sun->object().set_euler_angles({90, 0, 0});
+    camera->object().set_position({0, 8, -6});
+    camera->object().set_euler_angles({50, 0, 0});
+    w.frames(1);
+    Rgb shadowed = at({0, 0, 0}), lit = at({3, 0, 0});
+    EXPECT_LT(shadowed[1] + 40, lit[1]) << show(shadowed) << " vs " << show(lit);
+    grass.object().set_active(false);
+    box.object().set_active(false);
+    w.frames(1);
+  }
+}
+
+TEST_P(Light, AShapeBehindTheCameraCastsOnlyWhenItsShadowFallsInView) {
+  START_LIT_SCENE_OR_SKIP();
+  shape({0, 0, 0}, {4, 1, 4}, {0.3f, 0.8f, 0.3f, 1}, engine::Renderer::Shape::plane);
+  // High up behind the camera, which looks ahead and down.
+  shape({0, 10, -20}, {1.5f, 0.5f, 1.5f}, {0.8f, 0.2f, 0.2f, 1});
+  camera->object().set_position({0, 8, -6});
+  camera->object().set_euler_angles({50, 0, 0});
+  // The sun straight above: its shadow lands behind the camera too, and it is not drawn.
+  sun->object().set_euler_angles({90, 0, 0});
+  w.frames(1);
+  ASSERT_TRUE(renderer().stats().shadow);
+  EXPECT_EQ(renderer().stats().shadow_triangles, 0);
+  // A low sun behind it throws the shadow forward, 17 m on, into the view.
+  sun->object().set_euler_angles({30, 0, 0});
+  w.frames(1);
+  EXPECT_GT(renderer().stats().shadow_triangles, 0);
+  const float z = -20 + 10 / std::tan(glm::radians(30.0f));
+  Rgb shadowed = at({0, 0, z}), lit = at({3, 0, z});
+  EXPECT_LT(shadowed[1] + 30, lit[1]) << show(shadowed) << " vs " << show(lit);
+}
+
+TEST_P(Light, RoundShapesTakeFewerFacesAsTheyShrinkOnTheScreenSeeThroughOnesToo) {
+  START_LIT_SCENE_OR_SKIP();
+  renderer().set_shadows(false);
+  for (float alpha : {1.0f, 0.5f}) {
+    SCOPED_TRACE(alpha);
+    engine::Renderer& ball = shape({0, 0, 3}, {1, 1, 1}, {0.8f, 0.6f, 0.2f, alpha}, engine::Renderer::Shape::sphere);
+    long faces[3] = {};
+    int i = 0;
+    for (float distance : {3.0f, 12.0f, 60.0f}) {
+      ball.object().set_position({0, 0, distance});
+      w.frames(1);
+      ASSERT_EQ(renderer().stats().drawn, 1);
+      faces[i++] = renderer().stats().triangles;
+    }
+    EXPECT_GT(faces[0], faces[1]);
+    EXPECT_GT(faces[1], faces[2]);
+    ball.object().set_active(false);
+    w.frames(1);
+  }
 }
 
 TEST_P(Light, SeeThroughShapesAreBlendedOverTheOpaqueOnesFarthestFirst) {

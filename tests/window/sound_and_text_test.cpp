@@ -168,3 +168,39 @@ TEST(RichText, AWordTooLongEvenAtTheSmallestSizeStillBreaks) {
 }
 
 }  // namespace
+
+namespace {
+
+// What `expect text-fits` asks the window's fonts: a label fits when its text, at its own size and
+// wrapped at spaces, keeps half a letter clear of each side and a sixth of one above and below.
+TEST(TextFit, ALabelFitsWithPaddingOrSaysHowMuchItNeeds) {
+  app::window::FaceSet metrics;
+  engine::World world;
+  world.add_scene("Test", [](engine::World&) {});
+  world.load_scene_now(0);
+  auto& t = world.create_object("Caption").add_component<engine::Text>();
+  t.font_size = 22;
+  struct Case {
+    const char* text;
+    engine::Rect box;
+    float scale;
+    const char* starts;  // the start of the complaint; empty when it fits
+  };
+  const Case cases[] = {
+      {"MORE GAMES", {0, 0, 220, 60}, 1, ""},
+      {"MORE GAMES", {0, 0, 120, 60}, 1, ""},  // two lines, one word each, within the height
+      {"MORE GAMES", {0, 0, 120, 40}, 1, "needs "},
+      {"PREVIOUS", {0, 0, 100, 100}, 1, "is "},                  // one word wider than the room
+      {"PREVIOUS", {0, 0, 200, 200}, 2, "is "},                  // the same, scaled
+      {"PREVIOUS", {0, 0, 150, 60}, 1, ""},
+      {"<size=40>BIG</size>", {0, 0, 150, 40}, 1, "needs "},     // the rich size counts
+  };
+  for (const Case& c : cases) {
+    t.set_text(c.text);
+    std::string why = app::window::text_misfit(metrics, t, c.box, c.scale);
+    if (*c.starts == 0) EXPECT_EQ(why, "") << c.text << " in " << c.box.width << " x " << c.box.height;
+    else EXPECT_EQ(why.rfind(c.starts, 0), 0u) << c.text << ": " << why;
+  }
+}
+
+}  // namespace

@@ -441,6 +441,46 @@ TEST(Window, ATestAdCoversTheGameAndClosesFromItsButton) {
   EXPECT_TRUE(near(w.pixel(middle.x, middle.y), {0, 0, 0}, 4)) << show(w.pixel(middle.x, middle.y));
 }
 
+// The ad's close button lies over the game's pause button in the top-right corner: the tap that
+// closes the ad is the ad's, its release included.
+TEST(Window, TappingAnAdsCloseButtonLeavesTheGameUnpaused) {
+  test_support::TempDir dir;
+  int pauses = 0;
+  WindowWorld w;
+  sdk::Services services(sdk::Settings{}, dir.path(), [&] { return w.world.time().now; },
+                         [&] { return w.world.time().realtime; });
+  w.world.add_module<sdk::ServicesModule>(services);
+  OPEN_WINDOW_OR_SKIP(w);
+  const engine::Rect close = app::window::ad_screen(w.width(), w.height()).close;
+  engine::Object& canvas = w.canvas();
+  engine::Image& pause = w.panel(canvas, "PauseButton", {0, 0}, close.center(), {close.width * 2, close.height * 2},
+                                 {0, 0, 0, 1});
+  pause.object().add_component<engine::Button>().add_listener("GameControl.Pause", [&] { ++pauses; });
+  for (int round = 0; round < 2; ++round) {
+    sdk::Presentation p;
+    p.kind = sdk::FullScreen::interstitial;
+    p.network = "mediation";
+    p.unit = "interstitial-unit";
+    p.seconds = 30;
+    ASSERT_TRUE(services.presenter().present(std::move(p)));
+    w.frames(2);
+    if (round == 0) {
+      w.click(close.center());
+    } else {  // held a while, as a thumb does
+      w.mouse(SDL_MOUSEMOTION, close.center());
+      w.mouse(SDL_MOUSEBUTTONDOWN, close.center());
+      w.frames(5);
+      w.mouse(SDL_MOUSEBUTTONUP, close.center());
+    }
+    w.frames(4);
+    EXPECT_FALSE(services.presenter().showing()) << round;
+    EXPECT_EQ(pauses, 0) << round;
+  }
+  w.click(close.center());  // with the ad gone, the same tap pauses
+  w.frames(3);
+  EXPECT_EQ(pauses, 1);
+}
+
 // Escape is the back button: over a test ad it closes the ad and pauses nothing; then it pauses.
 TEST(Window, EscapeClosesATestAdBeforeItPauses) {
   test_support::TempDir dir;
