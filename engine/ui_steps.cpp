@@ -94,7 +94,7 @@ void tap_and_check(Runner& r, const Object& target, const Button* button, glm::v
   // Read before the tap: the click may change the scene or the button's listeners.
   std::vector<std::string> reached;
   if (button)
-    for (std::string& b : bindings_of(*button)) reached.push_back(r.world().active_scene().name + "\t" + b);
+    reached = bindings_of(*button);
   std::uint64_t before = ui().pointer_clicks();
   tap_at(r.world(), centre);
   if (button && ui().pointer_clicks() == before)
@@ -149,8 +149,11 @@ float overlap_area(const Rect& a, const Rect& b) {
 std::string why_not_tappable(const Object& target) { return aim_at(target).problem; }
 
 std::vector<std::string> bindings_of(const Button& button) {
+  const Object& o = button.object();
+  const std::string where = o.world().active_scene().name + "\t" +
+                            (o.parent() ? o.parent()->name() + "/" : std::string()) + o.name() + "\t";
   std::vector<std::string> out;
-  for (const ClickListener& l : button.listeners()) out.push_back(l.label + "(" + describe(l.arg) + ")");
+  for (const ClickListener& l : button.listeners()) out.push_back(where + l.label + "(" + describe(l.arg) + ")");
   return out;
 }
 

@@ -43,7 +43,8 @@ std::string why_not_tappable(const Object& target);
 /// named and separated by commas; empty when it is clear.
 std::string overlapping(const Object& target);
 
-/// What a button's taps reach: one "Class.Operation(arg)" for each of its listeners.
+/// What a tap on `button` reaches, one line for each of its listeners: the scene, the button (its
+/// parent's name and its own), and "Class.Operation(arg)", separated by tabs.
 std::vector<std::string> bindings_of(const Button& button);
 
 }  // namespace engine::scenario

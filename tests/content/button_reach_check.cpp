@@ -25,10 +25,10 @@ namespace fs = std::filesystem;
 const std::map<std::string, std::string> unreachable_by_design = {
 };
 
-/// Scene and binding ("mainmenu\tMainMenu.Play(none)") of every button the scenes build, with the
-/// first button that carries it.
-std::map<std::string, std::string> every_binding() {
-  std::map<std::string, std::string> out;
+/// Every binding of every button the scenes build ("mainmenu\tmainmenu_panel/PlayButton\t
+/// MainMenu.GameStart(none)"), as a tap records it.
+std::set<std::string> every_binding() {
+  std::set<std::string> out;
   int scenes = 0;
   {
     engine::World world;
@@ -40,10 +40,9 @@ std::map<std::string, std::string> every_binding() {
     content::register_all(world);
     world.load_scene_now(i);
     world.run_frames(2);
-    const std::string scene = world.active_scene().name;
     world.for_each_object([&](engine::Object& o) {
       for (auto& b : o.get_components<engine::Button>())
-        for (const std::string& binding : engine::scenario::bindings_of(*b)) out.emplace(scene + "\t" + binding, o.name());
+        for (const std::string& binding : engine::scenario::bindings_of(*b)) out.insert(binding);
     });
   }
   return out;
@@ -79,15 +78,16 @@ TEST(ButtonReach, EveryBindingIsTappedInAScenario) {
   };
   std::string missing;
   int count = 0;
-  for (const auto& [binding, button] : all) {
+  for (const std::string& binding : all) {
     if (reached(binding) || unreachable_by_design.count(binding)) continue;
     ++count;
-    missing += "\n  " + binding + "  (on " + button + ")";
+    missing += "\n  " + binding;
   }
   for (const auto& [binding, why] : unreachable_by_design)
     EXPECT_TRUE(all.count(binding)) << "the exception " << binding << " names no binding any more";
   EXPECT_EQ(count, 0) << count << " of " << all.size() << " bindings no scenario taps:" << missing;
-  std::printf("%zu bindings in the scenes, %zu bindings tapped, %d left\n", all.size(), tapped.size(), count);
+  std::printf("%zu button bindings in the scenes, %zu tapped in the scenarios, %d not tapped\n", all.size(), tapped.size(),
+              count);
 }
 
 }  // namespace
