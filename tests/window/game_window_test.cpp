@@ -4,8 +4,6 @@
 
 #include <fstream>
 #include <set>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include "app/window/url_open.h"
 #include "content/content.h"
@@ -17,8 +15,6 @@
 #define STB_IMAGE_STATIC
 #include <stb/stb_image.h>
 
-extern char** environ;
-
 using test_support::WindowWorld;
 
 namespace {
@@ -27,17 +23,6 @@ std::set<std::uint32_t> colours(const std::vector<std::uint8_t>& rgb) {
   std::set<std::uint32_t> out;
   for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) out.insert(std::uint32_t(rgb[i]) << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
   return out;
-}
-
-int run(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(GameWindow, ClickingPlayOnTheMainMenuChangesWhatIsShown) {
@@ -90,8 +75,9 @@ TEST(GameWindow, TheScreenshotOptionWritesThePlayedFrameAtTheWindowsSize) {
   if (!app::window::display_available()) GTEST_SKIP() << "no display";
   test_support::TempDir dir;
   std::string png = dir.file("city.png");
-  int rc = run({CITYDRIVE_BINARY_DIR "/app/citydrive", "--window", "--fresh", "--prefs", dir.file("prefs.db"), "--scene",
-                "OpenWorldGamePlay", "--seconds", "2", "--size", "400x240", "--screenshot", png});
+  int rc = test_support::run_program({CITYDRIVE_BINARY_DIR "/app/citydrive", "--window", "--fresh", "--prefs",
+                                      dir.file("prefs.db"), "--scene", "OpenWorldGamePlay", "--seconds", "2", "--size",
+                                      "400x240", "--screenshot", png});
   ASSERT_EQ(rc, 0);
   int width = 0, height = 0, channels = 0;
   unsigned char* p = stbi_load(png.c_str(), &width, &height, &channels, 3);
