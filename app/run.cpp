@@ -156,8 +156,9 @@ int run(const Options& opt) {
     register_steps();
     // screenshot FILE: the frame as it stands, drawn offscreen (a look at what a step led to).
     engine::scenario::register_step("screenshot", [](engine::scenario::Runner&, const engine::scenario::Step& s) {
-      if (s.text.empty()) throw engine::scenario::StepFailed("expected: screenshot FILE");
-      if (!app::window::save_headless_screenshot(s.text)) throw engine::scenario::StepFailed("no picture written to " + s.text);
+      const std::string file = s.rest(0);  // the whole rest: a path may hold spaces
+      if (file.empty()) throw engine::scenario::StepFailed("expected: screenshot FILE");
+      if (!app::window::save_headless_screenshot(file)) throw engine::scenario::StepFailed("no picture written to " + file);
     });
     engine::scenario::Runner runner(world);
     bool parsed = runner.load_file(opt.scenario);

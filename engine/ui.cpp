@@ -202,8 +202,6 @@ void Image::set_fill_amount(float v) {
 
 // ---- controls -----------------------------------------------------------------------------------
 
-void Button::awake() { ui(); }
-
 void Button::add_listener(Ref<Component> target, std::string operation, Arg arg) {
   Component* c = target.try_get();
   if (!c) throw MissingReference("a button listener needs a live target for \"" + operation + "\"");
