@@ -22,8 +22,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   engine::set_console_log(true, opt.verbose);
-  if (!opt.log_file.empty() && !engine::set_log_file(opt.log_file)) {
-    std::fprintf(stderr, "citydrive: can't write the log file %s\n", opt.log_file.c_str());
+  std::string why;
+  if (!opt.log_file.empty() && !engine::set_log_file(opt.log_file, &why)) {
+    std::fprintf(stderr, "citydrive: can't write the log file %s (%s)\n", opt.log_file.c_str(), why.c_str());
     return 2;
   }
   return app::run(opt);

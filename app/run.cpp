@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -164,6 +165,14 @@ int run(const Options& opt) {
     bool parsed = runner.load_file(opt.scenario);
     if (parsed) world.load_scene_now(start_index);
     const int failed = runner.run();
+    if (!opt.tap_log.empty()) {
+      std::ofstream out(opt.tap_log, std::ios::trunc);
+      for (const std::string& line : runner.tapped()) out << line << '\n';
+      if (!out.flush()) {
+        std::fprintf(stderr, "citydrive: could not write the tap log %s\n", opt.tap_log.c_str());
+        return 1;
+      }
+    }
     // The screen where the scenario ended, to look at a state only taps reach.
     if (!opt.screenshot.empty() && !app::window::save_headless_screenshot(opt.screenshot)) return 1;
     return failed == 0 ? 0 : 1;
