@@ -183,6 +183,13 @@ test("the first launch by touch: ACCEPT on the consent panel reaches the main me
       assert.ok(play.w > 0);
     }
     assert.deepEqual(lines.filter((l) => l.startsWith("page error")), []);
+
+    // The answer was a committed write, kept on the device: the next start skips the consent panel.
+    await waitFor(page, "the store's copy", () => page.evaluate(() => Module.citydriveStore.synced > 0));
+    await page.reload();
+    await waitFor(page, "the game to start again", () => ready(page));
+    await waitFor(page, "the main menu without a touch", async () => (await scene(page)) === "mainmenu", 30);
+    assert.ok(!lines.some((l) => l.startsWith("page error")));
   } finally {
     await ctx.close();
   }
