@@ -18,6 +18,7 @@ namespace app::window::gl {
   X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                \
   X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)            \
   X(PFNGLBLENDFUNCPROC, BlendFunc)                          \
+  X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)              \
   X(PFNGLBUFFERDATAPROC, BufferData)                          \
   X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                    \
   X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)\

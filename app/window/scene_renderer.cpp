@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <tuple>
@@ -407,6 +408,8 @@ bool swept_outside(const std::array<glm::vec4, 6>& planes, const glm::vec3& a, c
 // Metres from the middle of the sun's shadowed square to its sides, and from its middle to its
 // near and far ends along the sun's rays.
 constexpr float shadow_half_extent = 60, shadow_half_depth = 300;
+// Frames an object must keep still before its shadow is kept in the still casters' map.
+constexpr int still_after_frames = 30;
 // The farthest a shadow is followed from its caster.
 constexpr float cast_reach = 2 * shadow_half_depth;
 
@@ -504,9 +507,12 @@ void SceneRenderer::mark(PassTime& into) {
 }
 
 void SceneRenderer::release_shadow_map() {
-  if (shadow_fbo_) gl::DeleteFramebuffers(1, &shadow_fbo_);
-  if (shadow_tex_) gl::DeleteTextures(1, &shadow_tex_);
-  shadow_fbo_ = shadow_tex_ = 0;
+  for (GLuint* fbo : {&shadow_fbo_, &still_fbo_})
+    if (*fbo) gl::DeleteFramebuffers(1, fbo);
+  for (GLuint* tex : {&shadow_tex_, &still_tex_})
+    if (*tex) gl::DeleteTextures(1, tex);
+  shadow_fbo_ = shadow_tex_ = still_fbo_ = still_tex_ = 0;
+  still_valid_ = false;
 }
 
 const Mesh& SceneRenderer::capsule(float ratio, int detail) {
@@ -600,9 +606,21 @@ void SceneRenderer::collect(engine::World& world) {
     item.data.color = {color.r, color.g, color.b, color.a};
     item.data.emission = rgb(glow);
     item.renderer = r;
+    Motion& motion = motion_[r];
+    if (motion.model == model) {
+      motion.still_frames = std::min(motion.still_frames + 1, still_after_frames);
+    } else {
+      motion.model = model;
+      motion.still_frames = 0;
+    }
+    motion.seen = collected_frame_;
+    item.still = motion.still_frames >= still_after_frames;
     items_.push_back(item);
   }
   stats_.renderers = int(items_.size());
+  // Forget what was destroyed (or turned off) now and then.
+  if (motion_.size() > 2 * items_.size() + 64)
+    for (auto m = motion_.begin(); m != motion_.end();) m = m->second.seen == collected_frame_ ? std::next(m) : motion_.erase(m);
 }
 
 bool SceneRenderer::casts_into_view(const Item& it) const {
@@ -620,7 +638,7 @@ const Mesh* SceneRenderer::detail(const Item& it, float half_height, float dista
   return pixels > full_from_pixels ? it.mesh : pixels > mid_from_pixels ? it.mid_mesh : it.far_mesh;
 }
 
-void SceneRenderer::batch_opaque(const glm::mat4& view_proj, bool shadow_pass, std::vector<Batch>& out) {
+void SceneRenderer::batch_opaque(const glm::mat4& view_proj, bool shadow_pass, std::vector<Batch>& out, Casters casters) {
   out.clear();
   const auto planes = frustum_planes(view_proj);
   // A perspective view (w grows with distance) picks detail by how big a shape looks; the sun's and
@@ -640,7 +658,9 @@ void SceneRenderer::batch_opaque(const glm::mat4& view_proj, bool shadow_pass, s
   for (const Item& it : items_) {
     if (it.data.color.w < 0.999f || (shadow_pass && !it.casts_shadow)) continue;
     if (sphere_outside(planes, it.centre, it.radius)) continue;
-    if (shadow_pass && !casts_into_view(it)) continue;
+    if (shadow_pass && casters != Casters::all && it.still != (casters == Casters::still)) continue;
+    // The still casters' map serves any view; the frame's only needs what shadows the view.
+    if (shadow_pass && casters != Casters::still && !casts_into_view(it)) continue;
     const bool flat = it.mesh->count <= 6;
     const float distance = glm::length(it.centre - eye);
     const Mesh* mesh = detail(it, half_height, distance);
@@ -824,7 +844,7 @@ SceneRenderer::Sun SceneRenderer::find_sun(const View& v) {
   if (!sun.on) return sun;
   // The shadowed area: a square the sun sees around the ground ahead of the camera, moved in
   // whole texels so that shadow edges do not crawl as the camera moves.
-  constexpr float half = shadow_half_extent, depth = shadow_half_depth;
+  constexpr float half = shadow_half_extent;
   glm::vec3 ahead = v.eye;
   glm::vec3 fwd = glm::vec3(glm::inverse(v.view)[2]);  // the camera's forward
   fwd.y = 0;
@@ -834,53 +854,114 @@ SceneRenderer::Sun SceneRenderer::find_sun(const View& v) {
   glm::vec3 c = glm::vec3(rot * glm::vec4(ahead, 1));
   const float texel = 2 * half / float(shadow_size_);
   shadow_min_radius_ = texel;
-  c.x = std::floor(c.x / texel) * texel;
-  c.y = std::floor(c.y / texel) * texel;
-  glm::mat4 proj = glm::orthoLH_NO(c.x - half, c.x + half, c.y - half, c.y + half, c.z - depth, c.z + depth);
-  sun.view_proj = proj * rot;
+  sun.rot = rot;
+  sun.at = {int(std::floor(c.x / texel)), int(std::floor(c.y / texel))};
+  sun.depth_at = c.z;
+  sun.view_proj = sun_square(sun, sun.at, shadow_size_, c.z);
   return sun;
 }
 
+glm::mat4 SceneRenderer::sun_square(const Sun& sun, glm::ivec2 at, int texels, float depth_at) const {
+  const float texel = 2 * shadow_half_extent / float(shadow_size_), half = texel * float(texels) * 0.5f;
+  const float x = float(at.x) * texel, y = float(at.y) * texel;
+  return glm::orthoLH_NO(x - half, x + half, y - half, y + half, depth_at - shadow_half_depth, depth_at + shadow_half_depth) *
+         sun.rot;
+}
+
+void SceneRenderer::plan_shadow(Sun& sun) {
+  const int margin = shadow_size_ / 4, still_size = shadow_size_ + 2 * margin;
+  // What the still casters' map holds: every still caster in its square, as it stands.
+  auto signature = [&](const glm::mat4& vp) {
+    const auto planes = frustum_planes(vp);
+    std::uint64_t sum = 0;
+    for (const Item& it : items_) {
+      if (!it.still || !it.casts_shadow || it.data.color.w < 0.999f || sphere_outside(planes, it.centre, it.radius)) continue;
+      std::uint64_t h = std::uint64_t(reinterpret_cast<std::uintptr_t>(it.renderer)) ^
+                        std::uint64_t(reinterpret_cast<std::uintptr_t>(it.far_mesh)) * 0x9e3779b97f4a7c15ull;
+      const float* f = &it.data.model[0][0];
+      for (int i = 0; i < 16; ++i) {
+        std::uint32_t bits;
+        std::memcpy(&bits, f + i, sizeof bits);
+        h = (h ^ bits) * 0x100000001b3ull;
+      }
+      h ^= h >> 31;
+      sum += h * 0xbf58476d1ce4e5b9ull;  // a sum: the order the shapes come in does not matter
+    }
+    return sum;
+  };
+  const bool fits = still_valid_ && still_tex_ && still_dir_ == sun.dir && std::abs(sun.at.x - still_at_.x) <= margin &&
+                    std::abs(sun.at.y - still_at_.y) <= margin;
+  still_redraw_ = !fits || signature(still_vp_) != still_signature_;
+  if (still_redraw_) {
+    // Drawn afresh around the frame's square.
+    still_at_ = sun.at;
+    still_depth_at_ = sun.depth_at;
+    still_dir_ = sun.dir;
+    still_vp_ = sun_square(sun, still_at_, still_size, still_depth_at_);
+    still_signature_ = signature(still_vp_);
+  }
+  sun.view_proj = sun_square(sun, sun.at, shadow_size_, still_depth_at_);
+}
+
+bool SceneRenderer::make_depth_target(GLuint& tex, GLuint& fbo, int texels) {
+  gl::GenTextures(1, &tex);
+  gl::BindTexture(GL_TEXTURE_2D, tex);
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, texels, texels, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  gl::GenFramebuffers(1, &fbo);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
+  gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+  GLenum none = GL_NONE;
+  gl::DrawBuffers(1, &none);
+  gl::ReadBuffer(GL_NONE);
+  return gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
 void SceneRenderer::draw_shadow_map(const Sun& sun) {
+  const int margin = shadow_size_ / 4, still_size = shadow_size_ + 2 * margin;
   if (!shadow_tex_) {
-    gl::GenTextures(1, &shadow_tex_);
-    gl::BindTexture(GL_TEXTURE_2D, shadow_tex_);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size_, shadow_size_, 0, GL_DEPTH_COMPONENT,
-                   GL_UNSIGNED_INT, nullptr);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    gl::GenFramebuffers(1, &shadow_fbo_);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
-    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_tex_, 0);
-    GLenum none = GL_NONE;
-    gl::DrawBuffers(1, &none);
-    gl::ReadBuffer(GL_NONE);
-    if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    still_valid_ = false;
+    if (!make_depth_target(shadow_tex_, shadow_fbo_, shadow_size_) || !make_depth_target(still_tex_, still_fbo_, still_size)) {
       engine::log_warning("the shadow map's framebuffer is incomplete; no shadows");
       shadows_ = false;
+      return;
     }
-  } else {
-    gl::BindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
   }
-  gl::Viewport(0, 0, shadow_size_, shadow_size_);
-  gl::Clear(GL_DEPTH_BUFFER_BIT);
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LEQUAL);
   gl::DepthMask(GL_TRUE);
   gl::Enable(GL_POLYGON_OFFSET_FILL);
   gl::PolygonOffset(2.0f, 4.0f);
   gl::UseProgram(shadow_program_);
-  gl::UniformMatrix4fv(shu_.view_proj, 1, GL_FALSE, glm::value_ptr(sun.view_proj));
   const int before = stats_.draw_calls;
   const long triangles_before = stats_.triangles;
   // Closed shapes cast with their far sides: the lit sides then never shadow themselves, and half
   // the faces are skipped. Open ones cast with both.
   gl::FrontFace(GL_CW);
   gl::CullFace(GL_FRONT);
+  if (still_redraw_ || !still_valid_) {
+    gl::BindFramebuffer(GL_FRAMEBUFFER, still_fbo_);
+    gl::Viewport(0, 0, still_size, still_size);
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
+    gl::UniformMatrix4fv(shu_.view_proj, 1, GL_FALSE, glm::value_ptr(still_vp_));
+    draw_batches(still_batches_, false);
+    still_valid_ = true;
+  }
+  // The frame's square out of the still map (both in whole texels of the same grid), then the
+  // moving casters over it.
+  const int x = sun.at.x - still_at_.x + margin, y = sun.at.y - still_at_.y + margin;
+  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, still_fbo_);
+  gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, shadow_fbo_);
+  gl::BlitFramebuffer(x, y, x + shadow_size_, y + shadow_size_, 0, 0, shadow_size_, shadow_size_, GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+  gl::Viewport(0, 0, shadow_size_, shadow_size_);
+  gl::UniformMatrix4fv(shu_.view_proj, 1, GL_FALSE, glm::value_ptr(sun.view_proj));
   draw_batches(shadow_batches_, false);
   gl::CullFace(GL_BACK);
   stats_.shadow_calls = stats_.draw_calls - before;
@@ -974,11 +1055,15 @@ void SceneRenderer::draw(engine::World& world, int width, int height) {
 
   staging_.clear();
   stats_.shadow = shadows_ && sun.on;
-  receive_shadow_ = stats_.shadow;
-  receive_vp_ = shadow_texture_vp(sun);
   cast_view_ = frustum_planes(vp);
   cast_dir_ = sun.dir;
-  if (stats_.shadow) batch_opaque(sun.view_proj, true, shadow_batches_);
+  if (stats_.shadow) {
+    plan_shadow(sun);
+    if (still_redraw_) batch_opaque(still_vp_, true, still_batches_, Casters::still);
+    batch_opaque(sun.view_proj, true, shadow_batches_, Casters::moving);
+  }
+  receive_shadow_ = stats_.shadow;
+  receive_vp_ = shadow_texture_vp(sun);
   batch_opaque(vp, false, opaque_batches_);
   batch_transparent(vp, v.eye, transparent_batches_);
   upload_instances();

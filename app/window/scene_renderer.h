@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -113,6 +114,7 @@ class SceneRenderer {
     GLuint texture;
     bool two_sided;
     bool casts_shadow;
+    bool still;        ///< has not moved for a while: its shadow is kept from frame to frame
     glm::vec3 centre;
     float radius;
     bool layer;        ///< a plane, a quad or a slab lying flat (a road, a pavement, a marking)
@@ -151,11 +153,30 @@ class SceneRenderer {
     glm::vec3 dir{0, -1, 0};
     glm::vec3 color{0};
     glm::mat4 view_proj{1};
+    glm::mat4 rot{1};      ///< world to the sun's view
+    glm::ivec2 at{0};      ///< the shadowed square's middle, in whole texels of the sun's view
+    float depth_at = 0;    ///< and its middle along the rays
   };
+  /// How an object has moved lately, to tell the still from the moving.
+  struct Motion {
+    glm::mat4 model{0};
+    int still_frames = 0;
+    std::int64_t seen = 0;
+  };
+  /// Which casters a shadow batch takes.
+  enum class Casters { all, still, moving };
 
   void collect(engine::World& world);
   /// Batches of the items passing `keep`, in the staging buffer after what is there.
-  void batch_opaque(const glm::mat4& view_proj, bool shadow_pass, std::vector<Batch>& out);
+  void batch_opaque(const glm::mat4& view_proj, bool shadow_pass, std::vector<Batch>& out,
+                    Casters casters = Casters::all);
+  /// Plans the frame's shadow map: the still casters' map is kept while its square still holds the
+  /// frame's and none of them moved; the frame's map is copied out of it and the moving ones drawn on.
+  void plan_shadow(Sun& sun);
+  /// The sun's view of a square `texels` wide around `at`, its depth range around `depth_at`.
+  glm::mat4 sun_square(const Sun& sun, glm::ivec2 at, int texels, float depth_at) const;
+  /// A depth texture to draw a shadow map into; false when the framebuffer is incomplete.
+  static bool make_depth_target(GLuint& tex, GLuint& fbo, int texels);
   void batch_transparent(const glm::mat4& view_proj, const glm::vec3& eye, std::vector<Batch>& out);
   void upload_instances();
   void draw_batches(const std::vector<Batch>& batches, bool textured);
@@ -217,6 +238,17 @@ class SceneRenderer {
   float shadow_min_radius_ = 0.05f;
   float min_flat_radius_ = 0;  ///< in a flat view other than the sun's, smaller shapes are left out
   GLuint shadow_tex_ = 0, shadow_fbo_ = 0;
+  // The still casters' shadow map: larger than the frame's by a margin each side, so that it
+  // serves while the camera moves within the margin.
+  GLuint still_tex_ = 0, still_fbo_ = 0;
+  bool still_valid_ = false, still_redraw_ = false;
+  glm::ivec2 still_at_{0};
+  float still_depth_at_ = 0;
+  glm::vec3 still_dir_{0};
+  std::uint64_t still_signature_ = 0;
+  glm::mat4 still_vp_{1};
+  std::vector<Batch> still_batches_;
+  std::unordered_map<const engine::Renderer*, Motion> motion_;
   RenderStats stats_;
   bool timing_ = false;
   double mark_wall_ = 0, mark_cpu_ = 0;

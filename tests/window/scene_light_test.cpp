@@ -113,6 +113,30 @@ TEST_P(Light, AShapeBehindTheCameraCastsOnlyWhenItsShadowFallsInView) {
   EXPECT_LT(shadowed[1] + 30, lit[1]) << show(shadowed) << " vs " << show(lit);
 }
 
+TEST_P(Light, AStillShadowStaysPutAsTheCameraMovesAndFollowsItsCasterOnceItMoves) {
+  START_LIT_SCENE_OR_SKIP();
+  shape({0, 0, 0}, {4, 1, 4}, {0.3f, 0.8f, 0.3f, 1}, engine::Renderer::Shape::plane);
+  engine::Renderer& box = shape({0, 2, 0}, {1.5f, 0.5f, 1.5f}, {0.8f, 0.2f, 0.2f, 1});
+  sun->object().set_euler_angles({90, 0, 0});
+  camera->object().set_euler_angles({50, 0, 0});
+  // Grass (greener than red, so not the box itself) darker than the grass 3 m east.
+  auto dark = [&](glm::vec3 p) {
+    Rgb here = at(p);
+    return here[1] > here[0] && here[1] + 40 < at(p + glm::vec3(3, 0, 0))[1];
+  };
+  // Long enough for the box to count as still, the camera drifting back all the while.
+  for (int i = 0; i < 40; ++i) {
+    camera->object().set_position({0.05f * float(i), 8, -6 - 0.1f * float(i)});
+    w.frames(1);
+  }
+  EXPECT_TRUE(dark({0, 0, 0})) << show(at({0, 0, 0}));
+  // It moves: the shadow goes with it at once.
+  box.object().set_position({-3, 2, 1});
+  w.frames(1);
+  EXPECT_TRUE(dark({-3, 0, 1})) << show(at({-3, 0, 1}));
+  EXPECT_FALSE(dark({0, 0, 0})) << show(at({0, 0, 0}));
+}
+
 TEST_P(Light, RoundShapesTakeFewerFacesAsTheyShrinkOnTheScreenSeeThroughOnesToo) {
   START_LIT_SCENE_OR_SKIP();
   renderer().set_shadows(false);
