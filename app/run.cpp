@@ -21,7 +21,9 @@
 #include "engine/ui.h"
 #include "engine/ui_steps.h"
 #include "game/menus/fpsDisplay.h"
+#include "engine/ui_pointer.h"
 #include "sdk/services.h"
+#include "sdk/test_ads.h"
 
 namespace {
 
@@ -41,6 +43,23 @@ void register_steps() {
     if (!services) throw engine::scenario::StepFailed("this run has no ad services");
     if (!services->set_fill(s.arg(0), s.arg(1) == "fill"))
       throw engine::scenario::StepFailed("no ad format \"" + s.arg(0) + "\" (banner, mrec, interstitial, rewarded, appopen, all)");
+  });
+  // close-ad: a finger taps the showing full-screen ad's close button, as a player who does not wait
+  // it out; it fails unless that ad closed, before its time.
+  engine::scenario::register_step("close-ad", [](engine::scenario::Runner& r, const engine::scenario::Step&) {
+    sdk::Services* services = sdk::services();
+    if (!services || !services->presenter().showing()) throw engine::scenario::StepFailed("no full-screen ad is showing");
+    const std::size_t closed = services->presenter().history().size();
+    const engine::Application& a = engine::app();
+    const glm::vec2 p = sdk::ad_screen(a.screen_width(), a.screen_height()).close.center();
+    constexpr engine::PointerId finger = engine::PointerId(1) << 51;
+    engine::pointers().down(finger, p);
+    r.world().step_frame();
+    engine::pointers().up(finger, p);
+    r.world().step_frame();
+    const auto& history = services->presenter().history();
+    if (history.size() == closed || history[closed].watched)
+      throw engine::scenario::StepFailed("the tap on the ad's close button did not close it");
   });
   // consent-form SECONDS: the consent form stays up that long before the player dismisses it (a
   // player who reads it slowly).

@@ -182,6 +182,30 @@ INSTANTIATE_TEST_SUITE_P(
                     LogFileCase{"a_folder", "{dir}", 2, "can't write the log file {dir} (Is a directory)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- the tap log ----
+
+// Only what a finger clicked is written: a tap and a press, not a call, nor a tap that something
+// covered. A log that can't be written fails the run.
+TEST(TapLog, HoldsWhatTheTapsClickedAndNothingElse) {
+  test_support::TempDir dir;
+  write(dir.path() / "s.scenario",
+        "scene mainmenu\nframes 2\ntap QuitButton\ntap PlayButton\npress MainMenu.mainmenu\ncall MainMenu.buttonaudio\n");
+  const Outcome run = play({"--fresh", "--prefs", dir.file("p.db"), "--scenario", dir.file("s.scenario"), "--tap-log",
+                            dir.file("t.taps")});
+  EXPECT_EQ(run.exit_code, 1) << run.output;  // the covered tap
+  EXPECT_NE(run.output.find("lands on exitpanel"), std::string::npos) << run.output;
+  EXPECT_EQ(read(dir.path() / "t.taps"),
+            "mainmenu\tmainmenu_panel/QuitButton\tMainMenu.QuitPannel(none)\n"
+            "mainmenu\texitpanel/No\tMainMenu.mainmenu(none)\n"
+            "mainmenu\texitpanel/No\tGameObject.SetActive(false)\n");
+
+  write(dir.path() / "ok.scenario", "scene mainmenu\nframes 2\ntap QuitButton\nexpect active exitpanel true\n");
+  const Outcome unwritable = play({"--fresh", "--prefs", dir.file("p.db"), "--scenario", dir.file("ok.scenario"),
+                                   "--tap-log", dir.file("no/such/folder/t.taps")});
+  EXPECT_EQ(unwritable.exit_code, 1) << unwritable.output;
+  EXPECT_NE(unwritable.output.find("could not write the tap log"), std::string::npos) << unwritable.output;
+}
+
 // ---- the store path ----
 
 class StorePath : public testing::TestWithParam<LaunchCase> {};

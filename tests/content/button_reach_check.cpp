@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "content/content.h"
 #include "engine/engine.h"
@@ -40,10 +41,22 @@ std::set<std::string> every_binding() {
     content::register_all(world);
     world.load_scene_now(i);
     world.run_frames(2);
+    auto collect = [&] {
+      world.for_each_object([&](engine::Object& o) {
+        for (auto& b : o.get_components<engine::Button>())
+          for (const std::string& binding : engine::scenario::bindings_of(*b)) out.insert(binding);
+      });
+    };
+    collect();
+    // Some panels bind their buttons when they first show: show every hidden panel once.
+    std::vector<engine::Ref<engine::Object>> hidden;
     world.for_each_object([&](engine::Object& o) {
-      for (auto& b : o.get_components<engine::Button>())
-        for (const std::string& binding : engine::scenario::bindings_of(*b)) out.insert(binding);
+      if (!o.active_self()) hidden.emplace_back(o);
     });
+    for (auto& o : hidden)
+      if (o.alive()) o->set_active(true);
+    world.step_frame();
+    if (world.active_scene().index == i) collect();
   }
   return out;
 }
