@@ -18,6 +18,7 @@ std::string usage() {
          "  --seconds N            run N seconds of game frames, then exit\n"
          "  --seed N               seed of the random source (default 1)\n"
          "  --log FILE             append every log line to FILE\n"
+         "  --tap-log FILE         with --scenario: write each binding its taps reached to FILE, one a line\n"
          "  --settings PATH        services settings file (default: config/settings.json)\n"
          "  --verbose              print info log lines too\n"
          "  --window               play in a window (the default when $DISPLAY or $WAYLAND_DISPLAY is set)\n"
@@ -67,6 +68,7 @@ std::optional<std::string> parse_options(int argc, char** argv, Options& out) {
     else if (a == "--scenario") { if (auto e = value(out.scenario)) return e; }
     else if (a == "--scene") { if (auto e = value(out.scene)) return e; }
     else if (a == "--log") { if (auto e = value(out.log_file)) return e; }
+    else if (a == "--tap-log") { if (auto e = value(out.tap_log)) return e; }
     else if (a == "--settings") { if (auto e = value(out.settings)) return e; }
     else if (a == "--seconds") {
       if (auto e = value(v)) return e;

@@ -16,6 +16,7 @@ struct Options {
   std::optional<double> seconds;
   std::uint64_t seed = 1;
   std::string log_file;
+  std::string tap_log;  ///< with a scenario: the bindings its taps reached, written when it ends
   std::string settings;
   bool verbose = false;
   bool help = false;

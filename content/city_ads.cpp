@@ -33,7 +33,7 @@ void add_city_ads(World& w, GameControl& gc, Object& overlay) {
                                    engine::TextAnchor::middle_left);
   timer.timerText = Ref<engine::Text>(count);
 
-  Object& panel = kit::panel(w, overlay, "panelads", {0.5f, 0.5f}, {0, 0}, {560, 230}, Color{0.05f, 0.05f, 0.1f, 0.92f});
+  Object& panel = kit::panel(w, overlay, "panelads", {0.5f, 0.5f}, {0, 0}, {560, 230}, Color{0.07f, 0.08f, 0.16f, 1});
   kit::label(w, panel, "Text", "AD BREAK", {0.5f, 1}, {0, -50}, {520, 60}, 34);
   kit::button(w, panel, "ShowAdButton", "WATCH AD", {0.5f, 0}, {-180, 55}, {160, 64}, timer, "ShowAd");
   kit::button(w, panel, "CloseInappButton", "CLOSE", {0.5f, 0}, {0, 55}, {160, 64}, timer, "CloseInapp", {},

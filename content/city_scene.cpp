@@ -390,13 +390,13 @@ void build(World& w) {
   engine::put_in_layer(msg, engine::UiLayer::popups);
   msg.set_active(false);
   gc.ShowMsg = Ref<Object>(msg);
-  Object& popup = kit::panel(w, overlay, "ShowPopUpNextMission", {0.5f, 0.5f}, {0, 0}, {600, 230}, Color{0, 0.2f, 0, 0.9f});
+  Object& popup = kit::panel(w, overlay, "ShowPopUpNextMission", {0.5f, 0.5f}, {0, 0}, {600, 230}, Color{0.04f, 0.24f, 0.08f, 1});
   kit::label(w, popup, "Text", "MISSION COMPLETE", {0.5f, 1}, {0, -55}, {560, 70}, 36);
   kit::with_icon(kit::button(w, popup, "NextButton", "NEXT", {0.5f, 0}, {0, 55}, {220, 70}, gc, "Next"), kit::icon::play);
   engine::put_in_layer(popup, engine::UiLayer::popups, true);
   popup.set_active(false);
   gc.ShowPopUpNextMission = Ref<Object>(popup);
-  Object& fail = kit::panel(w, overlay, "FailPanel", {0.5f, 0.5f}, {0, 0}, {600, 230}, Color{0.3f, 0, 0, 0.9f});
+  Object& fail = kit::panel(w, overlay, "FailPanel", {0.5f, 0.5f}, {0, 0}, {600, 230}, Color{0.32f, 0.05f, 0.06f, 1});
   engine::Text& failed = kit::label(w, fail, "Text", "", {0.5f, 1}, {0, -55}, {560, 70}, 36);
   kit::with_icon(kit::button(w, fail, "RestartButton", "RESTART", {0.5f, 0}, {-130, 55}, {220, 70}, gc, "Restart"),
                  kit::icon::restart);
@@ -419,7 +419,7 @@ void build(World& w) {
   for (const char* name : {"PausePanel", "PausePanel2"}) {
     const bool driving_panel = std::string(name) == "PausePanel2";
     Object& pause = kit::panel(w, overlay, name, {1, 0.5f}, {-317, 0}, {184, 230},
-                               driving_panel ? Color{0, 0.05f, 0.15f, 0.9f} : Color{0, 0, 0, 0.85f});
+                               driving_panel ? Color{0.04f, 0.08f, 0.18f, 1} : Color{0.06f, 0.07f, 0.1f, 1});
     kit::label(w, pause, "Text", "PAUSED", {0.5f, 1}, {0, -28}, {170, 46}, 28);
     const struct {
       const char* name;

@@ -90,6 +90,13 @@ engine::Object& with_icon(engine::Object& button, const char* icon, bool icon_on
   return button;
 }
 
+engine::Object& icon_above(engine::Object& button, const char* icon, int icon_size) {
+  if (engine::Object* c = button.find_child("Caption").try_get())
+    if (auto t = c->get_component<engine::Text>(); t.alive())
+      t->set_text("<size=" + std::to_string(icon_size) + ">" + icon + "</size>\n" + t->text());
+  return button;
+}
+
 engine::Object& caption_size(engine::Object& button, int font_size) {
   if (engine::Object* c = button.find_child("Caption").try_get())
     if (auto t = c->get_component<engine::Text>(); t.alive()) t->font_size = font_size;

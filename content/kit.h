@@ -82,6 +82,9 @@ inline constexpr const char* money = "\uE53E";
 /// Puts an icon before a button's caption ("\uE037 PLAY"); with an empty word, the icon alone.
 engine::Object& with_icon(engine::Object& button, const char* icon, bool icon_only = false);
 
+/// Puts a big icon above a button's caption, `icon_size` layout units tall.
+engine::Object& icon_above(engine::Object& button, const char* icon, int icon_size);
+
 /// Sets the size of a button's caption (a smaller one for a long word in a small button).
 engine::Object& caption_size(engine::Object& button, int font_size);
 

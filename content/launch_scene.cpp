@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "content/diorama.h"
 #include "content/kit.h"
 #include "content/menu_common.h"
 #include "engine/ui_layers.h"
@@ -69,8 +70,10 @@ void add_launch_scene(engine::World& world) {
       splash.privacyPage = services->settings().link("privacy_page");
     }
 
-    // The background holds the screens, so nothing is drawn beside them.
-    engine::Object& canvas = kit::fill(w, kit::canvas(w, "LaunchCanvas"), "Background", kit::rgb(16, 22, 36));
+    // The taxi in its street behind the screens, under a veil that keeps their text readable.
+    add_diorama(w, {0}, 0);
+    engine::Object& canvas =
+        kit::fill(w, kit::canvas(w, "LaunchCanvas"), "Background", engine::Color{0.06f, 0.08f, 0.14f, 0.45f});
 
     // First launch only: stays until the player accepts.
     engine::Object& consent = kit::panel(w, canvas, "Consent_Panel", {0.5f, 0.5f}, {0, 0}, {900, 520}, kit::rgb(34, 46, 70));
@@ -87,9 +90,11 @@ void add_launch_scene(engine::World& world) {
     engine::put_in_layer(consent, engine::UiLayer::ads, true);
     consent.set_active(false);
 
-    engine::Object& screen = kit::fill(w, canvas, "Splash_Screen", kit::rgb(20, 30, 52));
-    kit::label(w, screen, "Title", "CITY DRIVE", {0.5f, 0.5f}, {0, 40}, {900, 120}, 80);
-    kit::label(w, screen, "Loading", "Loading...", {0.5f, 0.5f}, {0, -80}, {600, 50}, 28);
+    engine::Object& screen = kit::fill(w, canvas, "Splash_Screen", engine::Color{0, 0, 0, 0});
+    engine::Object& card = kit::panel(w, screen, "TitleCard", {0.5f, 1}, {0, -115}, {760, 150}, engine::Color{0.05f, 0.07f, 0.12f, 0.85f});
+    kit::label(w, card, "Title", "<b>CITY</b> <color=#FFC83D><b>DRIVE</b></color>", {0.5f, 0.5f}, {0, 0}, {760, 150}, 84);
+    engine::Object& bar = kit::panel(w, screen, "LoadingBar", {0.5f, 0}, {0, 70}, {420, 60}, engine::Color{0.05f, 0.07f, 0.12f, 0.85f});
+    kit::label(w, bar, "Loading", "Loading...", {0.5f, 0.5f}, {0, 0}, {420, 60}, 28);
     screen.set_active(false);
 
     splash.Consent_Panel = engine::Ref<engine::Object>(consent);

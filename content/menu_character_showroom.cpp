@@ -106,8 +106,8 @@ void build(engine::World& w) {
   low.set_active(false);
   screen.LowCashText = Ref<Object>(low);
 
-  kit::caption_size(kit::button(w, ui, "PreviousButton", "PREVIOUS", {0.5f, 0}, {-220, 80}, {140, 90}, screen, "PreviousModleBtn"), 18);
-  kit::button(w, ui, "NextButton", "NEXT", {0.5f, 0}, {220, 80}, {140, 90}, screen, "NextModleBtn");
+  menu::paging_button(w, ui, "PreviousButton", "PREVIOUS", false, {140, 90}, screen, "PreviousModleBtn", 18, 32);
+  menu::paging_button(w, ui, "NextButton", "NEXT", true, {140, 90}, screen, "NextModleBtn", 18, 32);
   kit::button(w, ui, "BackButton", "BACK", {0, 0}, {110, 60}, {180, 70}, screen, "back", {}, rgb(120, 120, 130));
   kit::button(w, ui, "CoinVideoButton", "+500 COINS", {1, 1}, {-140, -40}, {240, 60}, screen, "LoadVideo", {},
               rgb(200, 120, 30));

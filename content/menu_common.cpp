@@ -71,6 +71,13 @@ void also_set_active(Object& button, Object& target, bool on) {
       "GameObject.SetActive", [t = engine::Ref<Object>(target), on] { t->set_active(on); }, on);
 }
 
+Object& paging_button(engine::World& w, Object& parent, const std::string& name, const std::string& caption, bool next,
+                      glm::vec2 size, engine::Component& target, const std::string& operation, int caption_size,
+                      int icon_size) {
+  Object& b = kit::button(w, parent, name, caption, {0.5f, 0}, {next ? 220.0f : -220.0f, 80}, size, target, operation);
+  return kit::icon_above(kit::caption_size(b, caption_size), next ? kit::icon::right : kit::icon::left, icon_size);
+}
+
 Object& loading_panel(engine::World& w, Object& canvas, const std::string& name, const std::string& text) {
   Object& panel = kit::fill(w, canvas, name, engine::Color{0, 0, 0, 0.85f});
   kit::label(w, panel, "Text", text, {0.5f, 0.5f}, {0, 0}, {600, 60}, 36);

@@ -23,6 +23,11 @@ engine::Object& action_button(engine::World& w, engine::Object& parent, const st
                               std::function<void()> fn, engine::Arg arg = {},
                               engine::Color color = engine::Color::from_rgba8(40, 120, 200));
 /// A button that loads the scene `scene` by name ("SceneManager.LoadScene" with the name).
+/// A paging button at the bottom, 220 units left (previous) or right (next) of the middle: a
+/// chevron above its word.
+engine::Object& paging_button(engine::World& w, engine::Object& parent, const std::string& name, const std::string& caption,
+                              bool next, glm::vec2 size, engine::Component& target, const std::string& operation,
+                              int caption_size, int icon_size);
 engine::Object& scene_button(engine::World& w, engine::Object& parent, const std::string& name, const std::string& caption,
                              glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, const std::string& scene,
                              engine::Color color = engine::Color::from_rgba8(40, 120, 200));

@@ -112,8 +112,8 @@ void build(engine::World& w) {
   garage.Select_Button = Ref<Object>(select);
   kit::button(w, ui, "CollectCoin", "+500 CASH", {1, 1}, {-140, -40}, {240, 60}, garage, "CollectCoin", {},
               rgb(200, 120, 30));
-  kit::caption_size(kit::button(w, ui, "Previous", "PREVIOUS", {0.5f, 0}, {-220, 80}, {100, 100}, garage, "PreviousVehicle"), 15);
-  kit::button(w, ui, "NextVehicle", "NEXT", {0.5f, 0}, {220, 80}, {100, 100}, garage, "NextVehicle");
+  menu::paging_button(w, ui, "Previous", "PREVIOUS", false, {100, 100}, garage, "PreviousVehicle", 14, 24);
+  menu::paging_button(w, ui, "NextVehicle", "NEXT", true, {100, 100}, garage, "NextVehicle", 14, 24);
   kit::button(w, ui, "Doors", "DOORS", {0.5f, 0}, {-90, 80}, {140, 60}, garage, "CarDoors", {}, rgb(90, 90, 110));
   kit::button(w, ui, "Lights", "LIGHTS", {0.5f, 0}, {90, 80}, {140, 60}, garage, "CarLights", {}, rgb(90, 90, 110));
   kit::button(w, ui, "BackButton", "BACK", {0, 0}, {110, 60}, {180, 70}, garage, "Back", {}, rgb(120, 120, 130));

@@ -72,7 +72,7 @@ Object& game_tile(Object& tile, const Promoted& game, float picture_px, float na
 
 /// A hidden panel with a title and a close button that hides it.
 Object& popup(World& w, Object& canvas, const std::string& name, const std::string& title, glm::vec2 size) {
-  Object& panel = kit::panel(w, canvas, name, {0.5f, 0.5f}, {0, 0}, size, Color{0.05f, 0.07f, 0.12f, 0.95f});
+  Object& panel = kit::panel(w, canvas, name, {0.5f, 0.5f}, {0, 0}, size, Color{0.07f, 0.09f, 0.15f, 1});
   kit::label(w, panel, "Title", title, {0.5f, 1}, {0, -40}, {size.x - 320, 60}, 32);
   Object& close = kit::panel(w, panel, "CloseButton", {1, 1}, {-80, -40}, {130, 56}, rgb(150, 60, 60));
   kit::label(w, close, "Caption", std::string(kit::icon::close) + " CLOSE", {0.5f, 0.5f}, {0, 0}, {130, 56}, 20);

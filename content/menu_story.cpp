@@ -1,6 +1,7 @@
 // The story screen: nine panels stepped through in turn, then the next button's loading panel.
 #include <string>
 
+#include "content/diorama.h"
 #include "content/kit.h"
 #include "content/menu_loader.h"
 #include "content/menu_common.h"
@@ -14,14 +15,33 @@ namespace content {
 void add_story_scene(engine::World& world) {
   world.add_scene("Story", [](engine::World& w) {
     auto& story = w.create_object("StorySplash").add_component<StorySplash>();
-    engine::Object& canvas = kit::fill(w, kit::canvas(w, "StoryCanvas"), "Background", kit::rgb(18, 24, 40));
+    // Each chapter is one of the city's jobs: its vehicle stands in the street behind the page.
+    const Diorama street = add_diorama(w, {0, 1, 2, 3, 4, 5, 6, 7, 8}, -3.4f);
+    auto& stage = w.create_object("StoryStage").add_component<StoryStage>();
+    for (engine::Object* v : street.vehicles) stage.vehicles.emplace_back(*v);
+    static const char* const chapters[9] = {
+        "Your first day behind the wheel of a city taxi. A businessman waves from the kerb: get him to his meeting on time.",
+        "The heli-car rolls like a car and lifts like a helicopter. One fare, one street, then up over the rooftops.",
+        "Out past the ring road the fields need ploughing. The tractor is slow, but the crop will not wait.",
+        "The number 5 bus runs the whole loop. Stop at every shelter and let the passengers on.",
+        "A cargo plane sits on the airstrip, loaded and waiting. Take off, follow the rings and bring it down in one piece.",
+        "The mega ramp is built. Line up, hold the throttle and clear the gap.",
+        "The jeep goes where the road ends: the hills behind the lake and the track back down.",
+        "Stunt day at the docks: ramps, loops and a crowd that wants to see you land it.",
+        "Last of all the craft: climb, turn and dive through the city's sky, and make it home.",
+    };
+    // See-through: the street shows behind the pages.
+    engine::Object& canvas = kit::fill(w, kit::canvas(w, "StoryCanvas"), "Background", engine::Color{0, 0, 0, 0});
     engine::Ref<engine::Object>* fields[] = {&story.storyPanel1, &story.storyPanel2, &story.storyPanel3,
                                              &story.storyPanel4, &story.storyPanel5, &story.storyPanel6,
                                              &story.storyPanel7, &story.storyPanel8, &story.storyPanel9};
     std::vector<engine::Object*> panels;
     for (int i = 0; i < 9; ++i) {
-      engine::Object& p = kit::fill(w, canvas, "storyPanel" + std::to_string(i + 1), kit::rgb(30 + 8 * i, 40, 70));
-      kit::label(w, p, "Caption", "Chapter " + std::to_string(i + 1), {0.5f, 0.5f}, {0, 40}, {900, 90}, 56);
+      engine::Object& p = kit::fill(w, canvas, "storyPanel" + std::to_string(i + 1), engine::Color{0, 0, 0, 0});
+      engine::Object& page = kit::panel(w, p, "Page", {1, 0.5f}, {-330, 60}, {600, 330}, engine::Color{0.06f, 0.08f, 0.14f, 0.88f});
+      kit::label(w, page, "Caption", "Chapter " + std::to_string(i + 1), {0.5f, 1}, {0, -55}, {540, 80}, 48);
+      kit::label(w, page, "Body", chapters[i], {0.5f, 1}, {0, -200}, {540, 180}, 26, engine::TextAnchor::upper_left);
+      stage.panels.emplace_back(p);
       p.set_active(i == 0);
       *fields[i] = engine::Ref<engine::Object>(p);
       panels.push_back(&p);

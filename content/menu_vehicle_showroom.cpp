@@ -118,11 +118,10 @@ void build(engine::World& w) {
 
   // Paging, coins, leaving.
   // The message is about the model shown: paging away takes it down.
-  menu::also_set_active(kit::caption_size(kit::button(w, ui, "PreviousButton", "PREVIOUS", {0.5f, 0}, {-220, 80},
-                                                     {140, 90}, screen, "PreviousModelBtn"), 18),
+  menu::also_set_active(menu::paging_button(w, ui, "PreviousButton", "PREVIOUS", false, {140, 90}, screen, "PreviousModelBtn", 18, 32),
                         low, false);
-  menu::also_set_active(kit::button(w, ui, "NextButton", "NEXT", {0.5f, 0}, {220, 80}, {140, 90}, screen, "NextModelBtn"),
-                        low, false);
+  menu::also_set_active(menu::paging_button(w, ui, "NextButton", "NEXT", true, {140, 90}, screen, "NextModelBtn", 18, 32), low,
+                        false);
   kit::button(w, ui, "BackButton", "BACK", {0, 0}, {110, 60}, {180, 70}, screen, "back", {}, rgb(120, 120, 130));
   kit::button(w, ui, "CoinVideoButton", "+500 COINS", {1, 1}, {-140, -40}, {240, 60}, screen, "LoadVideo", {},
               rgb(200, 120, 30));

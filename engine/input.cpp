@@ -42,11 +42,6 @@ void Input::pad_axis(std::string_view name, float value) {
   pad_axes_[std::string(name)] = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
 }
 
-void Input::release_all_keys() {
-  for (const std::string& k : std::vector<std::string>(keys_.begin(), keys_.end())) key_queue_.push_back({k, false});
-  pad_axes_.clear();
-}
-
 void Input::apply_key(const std::string& name, bool down) {
   fed_ = true;
   if (down) keys_.insert(name);

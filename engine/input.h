@@ -51,8 +51,6 @@ class Input : public Module {
   /// A gamepad axis by name, -1..1 (triggers 0..1): "LeftX", "LeftY" (down positive), "RightX",
   /// "RightY", "TriggerLeft", "TriggerRight".
   void pad_axis(std::string_view name, float value);
-  /// Held keys and pad buttons are let go (the pad went away, the window lost its keys).
-  void release_all_keys();
 
   // ---- actions --------------------------------------------------------------------------------
   /// What a named action does: true when it did something (so the keys' next action is not tried).

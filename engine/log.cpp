@@ -84,7 +84,7 @@ void set_console_log(bool enabled, bool verbose) {
   sinks().verbose = verbose;
 }
 
-bool set_log_file(const std::string& path) {
+bool set_log_file(const std::string& path, std::string* why) {
   Sinks& s = sinks();
   std::lock_guard lock(s.mutex);
   if (s.file) std::fclose(s.file);
@@ -92,6 +92,7 @@ bool set_log_file(const std::string& path) {
   s.file_path = path;
   if (path.empty()) return true;
   s.file = std::fopen(path.c_str(), "a");
+  if (!s.file && why) *why = std::strerror(errno);
   return s.file != nullptr;
 }
 

@@ -23,8 +23,9 @@ inline void log_error(std::string_view text) { log(LogLevel::error, text); }
 
 /// Console output: info lines are printed only when verbose.
 void set_console_log(bool enabled, bool verbose = false);
-/// Appends every line to a file as well; an empty path closes it. Returns false when it can't be opened.
-bool set_log_file(const std::string& path);
+/// Appends every line to a file as well; an empty path closes it. Returns false when it can't be
+/// opened, with the system's reason in `why`.
+bool set_log_file(const std::string& path, std::string* why = nullptr);
 
 /// A value from outside (a remote string, a file's text) as a log line shows it: whole up to 200
 /// characters, else its first 200 and its full length, so one huge value can't flood the log.

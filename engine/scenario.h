@@ -72,6 +72,9 @@ class Runner {
   int passed() const { return passed_; }
   int failed() const { return failed_; }
   const LogCapture& log() const { return log_; }
+  /// The buttons the run's taps clicked, one line each: the scene, a tab, one binding of the button.
+  void note_tapped(std::string line) { tapped_.push_back(std::move(line)); }
+  const std::vector<std::string>& tapped() const { return tapped_; }
   /// Frames a waiting step may take before it is given up.
   int frame_limit = 3600;
 
@@ -82,6 +85,7 @@ class Runner {
   int failed_ = 0;
   int checks_ = 0;
   LogCapture log_;
+  std::vector<std::string> tapped_;
 };
 
 }  // namespace engine::scenario

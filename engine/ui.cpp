@@ -202,8 +202,6 @@ void Image::set_fill_amount(float v) {
 
 // ---- controls -----------------------------------------------------------------------------------
 
-void Button::awake() { ui(); }
-
 void Button::add_listener(Ref<Component> target, std::string operation, Arg arg) {
   Component* c = target.try_get();
   if (!c) throw MissingReference("a button listener needs a live target for \"" + operation + "\"");
@@ -306,7 +304,11 @@ void Slider::apply(float v, bool notify) {
   value_ = next;
   if (!notify) return;
   auto listeners = listeners_;
-  for (auto& [label, fn] : listeners) World::current().run_guarded(*this, label, [&] { fn(value_); });
+  // Not a structured binding: the web build's compiler can't capture one in a lambda.
+  for (auto& listener : listeners) {
+    auto& fn = listener.second;
+    World::current().run_guarded(*this, listener.first, [&] { fn(value_); });
+  }
 }
 
 void Slider::set_value(float v) { apply(v, true); }

@@ -171,8 +171,6 @@ struct ClickListener {
 /// the others), while the button is active, enabled and interactable.
 class Button : public Behaviour<Button> {
  public:
-  /// Makes sure the UI module reads pointer presses.
-  void awake() override;
   bool interactable() const { return interactable_; }
   void set_interactable(bool on) { interactable_ = on; }
 

@@ -82,6 +82,12 @@ void apply_layers(std::vector<LaidOut>& laid) {
   for (auto it = laid.begin(); it != at; ++it) it->dimmed = true;
 }
 
+bool interactive_now(World& world, const Object& o) {
+  for (const LaidOut& e : lay_out(world))
+    if (e.object == &o) return !e.dimmed;
+  return false;
+}
+
 const Object* top_modal(const std::vector<LaidOut>& laid) {
   for (const LaidOut& e : laid)
     if (e.backdrop) return e.object;

@@ -47,4 +47,7 @@ void apply_layers(std::vector<LaidOut>& laid);
 /// The modal on top of the laid-out elements, null when none is open.
 const Object* top_modal(const std::vector<LaidOut>& laid);
 
+/// Whether `o` is drawn and interactive now: laid out, and not under the top modal's backdrop.
+bool interactive_now(World& world, const Object& o);
+
 }  // namespace engine

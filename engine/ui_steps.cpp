@@ -89,12 +89,17 @@ void tap_at(World& w, glm::vec2 p) {
 }
 
 /// Taps `target` (whose button, when it has one, is `button`) and makes sure the tap clicked it.
-void tap_and_check(World& w, const Object& target, const Button* button, glm::vec2 centre) {
+void tap_and_check(Runner& r, const Object& target, const Button* button, glm::vec2 centre) {
   std::string name = target.name();
+  // Read before the tap: the click may change the scene or the button's listeners.
+  std::vector<std::string> reached;
+  if (button)
+    reached = bindings_of(*button);
   std::uint64_t before = ui().pointer_clicks();
-  tap_at(w, centre);
+  tap_at(r.world(), centre);
   if (button && ui().pointer_clicks() == before)
     throw StepFailed("the tap at " + name + "'s centre clicked nothing: it moved or changed between press and release");
+  for (std::string& line : reached) r.note_tapped(std::move(line));
 }
 
 /// The K-th (from 1) active UI object with that name, in scene order.
@@ -142,6 +147,15 @@ float overlap_area(const Rect& a, const Rect& b) {
 }  // namespace
 
 std::string why_not_tappable(const Object& target) { return aim_at(target).problem; }
+
+std::vector<std::string> bindings_of(const Button& button) {
+  const Object& o = button.object();
+  const std::string where = o.world().active_scene().name + "\t" +
+                            (o.parent() ? o.parent()->name() + "/" : std::string()) + o.name() + "\t";
+  std::vector<std::string> out;
+  for (const ClickListener& l : button.listeners()) out.push_back(where + l.label + "(" + describe(l.arg) + ")");
+  return out;
+}
 
 namespace {
 TextMisfit& text_misfit() {
@@ -205,7 +219,7 @@ void register_ui_steps() {
     for (Button* b : clickable) {
       Aim a = aim_at(b->object());
       if (a.problem.empty()) {
-        tap_and_check(r.world(), b->object(), b, a.centre);
+        tap_and_check(r, b->object(), b, a.centre);
         return;
       }
       if (problem.empty()) problem = a.problem;
@@ -223,7 +237,7 @@ void register_ui_steps() {
     const Button* button = target->get_component_in_parent<Button>().try_get();
     if (button && !button->can_click())
       throw StepFailed(quoted(button->object()) + (button->interactable() ? " is disabled" : " is not interactable"));
-    tap_and_check(r.world(), *target, button, a.centre);
+    tap_and_check(r, *target, button, a.centre);
   });
 
   register_step("hold", [](Runner& r, const Step& s) {

@@ -18,7 +18,10 @@
 #include <functional>
 #include <string>
 
+#include <vector>
+
 namespace engine {
+class Button;
 class Object;
 class Text;
 struct Rect;
@@ -39,5 +42,9 @@ std::string why_not_tappable(const Object& target);
 /// The elements drawn over or under `target`'s rectangle, outside its subtree and its ancestors,
 /// named and separated by commas; empty when it is clear.
 std::string overlapping(const Object& target);
+
+/// What a tap on `button` reaches, one line for each of its listeners: the scene, the button (its
+/// parent's name and its own), and "Class.Operation(arg)", separated by tabs.
+std::vector<std::string> bindings_of(const Button& button);
 
 }  // namespace engine::scenario

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the release build, the same suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the threaded tests under ThreadSanitizer.
+# UndefinedBehaviorSanitizer, the threaded tests under ThreadSanitizer, and the browser build in
+# Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -17,4 +18,9 @@ cmake --preset tsan >/dev/null
 # Only the threaded tests run under TSan; a missing target fails the build here, loudly.
 cmake --build --preset tsan --target threads_tests
 ctest --preset tsan
+
+# The browser build: its libraries are built once per clone (build/web-deps), then the page tests.
+cmake --preset web >/dev/null
+cmake --build --preset web
+node --test tests/web/
 echo "all tests passed"

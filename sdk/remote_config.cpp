@@ -1,10 +1,18 @@
 #include "sdk/remote_config.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <system_error>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/fetch.h>
+#endif
 
 #include "engine/log.h"
 #include "engine/text_file.h"
@@ -126,6 +134,48 @@ bool parse_document(const std::string& text, nlohmann::json& values, std::string
   return true;
 }
 
+/// What a read of the source document gives: its values, or the default ones and the reason.
+Outcome remote_outcome(const std::string& source, bool read, std::string text, std::string why) {
+  Outcome out;
+  if (read && parse_document(text, out.values, why)) {
+    out.origin = ConfigOrigin::remote;
+    out.cache_text = std::move(text);
+  } else {
+    out.values = nlohmann::json::object();
+    out.error = "remote config: " + (source.empty() ? std::string("fetch") : source) + ": " + why;
+  }
+  return out;
+}
+
+#ifdef __EMSCRIPTEN__
+/// In a page an http source goes through the browser's fetch, which never holds up a frame: `done`
+/// runs on the main thread when the answer (or the failure) is in.
+void browser_fetch(const std::string& url, double timeout_seconds,
+                   std::function<void(bool ok, std::string body, std::string why)> done) {
+  using Done = std::function<void(bool, std::string, std::string)>;
+  emscripten_fetch_attr_t attr;
+  emscripten_fetch_attr_init(&attr);
+  std::strcpy(attr.requestMethod, "GET");
+  attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+  attr.timeoutMSecs = unsigned(std::max(0.0, timeout_seconds) * 1000);
+  attr.userData = new Done(std::move(done));
+  auto finish = [](emscripten_fetch_t* f) {
+    std::unique_ptr<Done> cb(static_cast<Done*>(f->userData));
+    if (f->status == 200 && f->numBytes <= engine::max_text_file_bytes) {
+      (*cb)(true, std::string(f->data, std::size_t(f->numBytes)), "");
+    } else if (f->status == 200) {
+      (*cb)(false, "", "the document is larger than 8 MB");
+    } else {
+      (*cb)(false, "", f->status ? "the server answered " + std::to_string(f->status) : "the fetch failed or timed out");
+    }
+    emscripten_fetch_close(f);
+  };
+  attr.onsuccess = finish;
+  attr.onerror = finish;
+  emscripten_fetch(&attr, url.c_str());
+}
+#endif
+
 /// Runs when the fetch is due; in threaded mode on a worker, so it only uses what it was given.
 Outcome read_values(const RemoteConfigSettings& settings, const std::filesystem::path& cache,
                     const std::atomic<bool>* cancel) {
@@ -159,14 +209,7 @@ Outcome read_values(const RemoteConfigSettings& settings, const std::filesystem:
   } else {
     read = read_file(source, text, why);
   }
-  if (read && parse_document(text, out.values, why)) {
-    out.origin = ConfigOrigin::remote;
-    out.cache_text = std::move(text);
-  } else {
-    out.values = nlohmann::json::object();
-    out.error = "remote config: " + (source.empty() ? std::string("fetch") : source) + ": " + why;
-  }
-  return out;
+  return remote_outcome(source, read, std::move(text), why);
 }
 
 std::string attributes_text(const std::map<std::string, std::string>& values) {
@@ -200,30 +243,50 @@ void RemoteConfig::fetch(const UserAttributes& user, const AppAttributes& app) {
   calls_.add("fetch", {attributes_text(user.values), attributes_text(app.values)});
   RemoteConfigSettings settings = settings_;
   std::filesystem::path cache = cache_path();
+  // What the main thread does with a finished read.
+  auto deliver = [this, cache](Outcome outcome) -> Dispatcher::Delivery {
+    std::uint64_t raised = next_stamp();
+    return [this, outcome = std::move(outcome), cache, raised] {
+      if (!outcome.error.empty()) engine::log_error(outcome.error + "; using the default values");
+      if (!outcome.cache_text.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(cache.parent_path(), ec);
+        std::filesystem::path temp = cache;
+        temp += ".tmp";
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << outcome.cache_text;
+        out.close();
+        if (!out || (std::filesystem::rename(temp, cache, ec), ec)) {
+          std::filesystem::remove(temp, ec);  // a half-written copy is of no use to anyone
+          engine::log_error("remote config: can't keep the fetched document in " + cache.string());
+        }
+      }
+      config_.values_ = outcome.values;
+      config_.origin_ = outcome.origin;
+      on_fetch_completed.deliver(raised, FetchResponse{outcome.origin});
+    };
+  };
+#ifdef __EMSCRIPTEN__
+  if (settings.origin == OriginMode::remote && settings.source.find("://") != std::string::npos) {
+    dispatcher_.after(
+        settings_.latency,
+        [this, settings, deliver, alive = lifetime_.watch()]() -> Dispatcher::Delivery {
+          std::string why;
+          if (!parse_loopback_url(settings.source, &why)) return deliver(remote_outcome(settings.source, false, "", why));
+          browser_fetch(settings.source, settings.timeout, [this, settings, deliver, alive](bool ok, std::string body, std::string why) {
+            if (alive.expired()) return;  // the services went away while the browser fetched
+            dispatcher_.post(deliver(remote_outcome(settings.source, ok, std::move(body), why)), alive);
+          });
+          return nullptr;
+        },
+        lifetime_.watch());
+    return;
+  }
+#endif
   dispatcher_.after(
       settings_.latency,
-      [this, settings, cache, cancel = &dispatcher_.cancelled()]() -> Dispatcher::Delivery {
-        Outcome outcome = read_values(settings, cache, cancel);
-        std::uint64_t raised = next_stamp();
-        return [this, outcome = std::move(outcome), cache, raised] {
-          if (!outcome.error.empty()) engine::log_error(outcome.error + "; using the default values");
-          if (!outcome.cache_text.empty()) {
-            std::error_code ec;
-            std::filesystem::create_directories(cache.parent_path(), ec);
-            std::filesystem::path temp = cache;
-            temp += ".tmp";
-            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-            out << outcome.cache_text;
-            out.close();
-            if (!out || (std::filesystem::rename(temp, cache, ec), ec)) {
-              std::filesystem::remove(temp, ec);  // a half-written copy is of no use to anyone
-              engine::log_error("remote config: can't keep the fetched document in " + cache.string());
-            }
-          }
-          config_.values_ = outcome.values;
-          config_.origin_ = outcome.origin;
-          on_fetch_completed.deliver(raised, FetchResponse{outcome.origin});
-        };
+      [settings, cache, deliver, cancel = &dispatcher_.cancelled()]() -> Dispatcher::Delivery {
+        return deliver(read_values(settings, cache, cancel));
       },
       lifetime_.watch());
 }

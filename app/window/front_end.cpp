@@ -10,7 +10,9 @@
 
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
+#ifndef __EMSCRIPTEN__
 #include <link.h>
+#endif
 
 #include "app/options.h"
 #include "app/window/audio_out.h"
@@ -253,6 +255,9 @@ bool FrontEnd::open(std::string& error) {
     if (const char* env = std::getenv("CITYDRIVE_GL")) want = env;
   std::vector<bool> order = want == "es" ? std::vector<bool>{true} : want == "desktop" ? std::vector<bool>{false}
                                                                                        : std::vector<bool>{false, true};
+#ifdef __EMSCRIPTEN__
+  order = {true};  // a page has WebGL 2, which is OpenGL ES 3.0
+#endif
   std::string why;
   for (bool use_es : order)
     if (m.create(use_es, why)) break;
@@ -260,7 +265,10 @@ bool FrontEnd::open(std::string& error) {
     error = why;
     return false;
   }
+#ifndef __EMSCRIPTEN__
+  // (A page's frames come when the browser draws; it has no swap interval to set.)
   if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
+#endif
   std::string missing;
   if (!gl::load(missing)) {
     error = "the OpenGL driver lacks " + missing;
@@ -303,12 +311,18 @@ bool FrontEnd::frame(std::optional<float> dt) {
     }
     if (e.type == SDL_WINDOWEVENT) {
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) m.closed = true;
-      // Minimising is the desktop's way of sending the game to the background.
-      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+      // Minimising is the desktop's way of sending the game to the background; a page's is a hidden
+      // tab (the phone's home button, another app).
+#ifdef __EMSCRIPTEN__
+      constexpr bool page = true;
+#else
+      constexpr bool page = false;
+#endif
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || (page && e.window.event == SDL_WINDOWEVENT_HIDDEN)) {
         m.world.set_paused(true);
         engine::app().set_focus(false);
       }
-      if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+      if (e.window.event == SDL_WINDOWEVENT_RESTORED || (page && e.window.event == SDL_WINDOWEVENT_SHOWN)) {
         engine::app().set_focus(true);
         m.world.set_paused(false);
       }
@@ -377,6 +391,8 @@ bool wants_window(const app::Options& options) {
   return options.display == app::Display::window || display_available();
 }
 
+#ifndef __EMSCRIPTEN__
+// A page plays through its own loop and has no EGL (app/web).
 std::optional<int> play_in_window(engine::World& world, const app::Options& options) {
   if (!wants_window(options)) return std::nullopt;
   const bool asked = options.display == app::Display::window;
@@ -602,5 +618,7 @@ bool save_headless_screenshot(const std::string& path) {
   }
   return write_png(path, width, height, rgb);
 }
+
+#endif  // __EMSCRIPTEN__
 
 }  // namespace app::window

@@ -10,6 +10,10 @@
 #include "engine/application.h"
 #include "engine/log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 extern char** environ;
 
 namespace app::window {
@@ -22,6 +26,11 @@ pid_t UrlOpener::open(const std::string& url) {
     engine::log_warning("not opening " + url + ": only http and https links go to the desktop");
     return -1;
   }
+#ifdef __EMSCRIPTEN__
+  // In a page a link opens in a new tab; the tap that asked for it still counts as the user's.
+  EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
+  return 0;
+#endif
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);

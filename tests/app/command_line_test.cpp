@@ -156,12 +156,54 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A log file that takes no lines is said once on the console, and the game plays on.
-TEST(LogFile, AFileThatTakesNoLinesIsSaidOnceAndTheGamePlaysOn) {
+// A log file that takes no lines is said once on the console, and the game plays on; one that
+// can't be opened at all is a clear error with the system's reason.
+struct LogFileCase {
+  const char* name;
+  const char* log;  ///< "{dir}" is the case's folder
+  int exit_code;
+  const char* says;  ///< exactly once
+};
+
+class LogFile : public testing::TestWithParam<LogFileCase> {};
+
+TEST_P(LogFile, IsSaidOnceWhenItTakesNoLines) {
+  const LogFileCase& c = GetParam();
   test_support::TempDir dir;
-  const Outcome run = play({"--prefs", dir.file("p.db"), "--log", "/dev/full", "--seconds", "2"});
-  EXPECT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_EQ(count(run.output, "can't write the log file /dev/full (No space left on device)"), 1) << run.output;
+  const Outcome run = play(expand({"--prefs", "{dir}/p.db", "--log", c.log, "--seconds", "2"}, dir.path()));
+  EXPECT_EQ(run.exit_code, c.exit_code) << run.output;
+  EXPECT_EQ(count(run.output, expand({c.says}, dir.path())[0]), 1) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, LogFile,
+    testing::Values(LogFileCase{"a_full_device", "/dev/full", 0,
+                                "can't write the log file /dev/full (No space left on device); no more lines go to it"},
+                    LogFileCase{"a_folder", "{dir}", 2, "can't write the log file {dir} (Is a directory)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the tap log ----
+
+// Only what a finger clicked is written: a tap and a press, not a call, nor a tap that something
+// covered. A log that can't be written fails the run.
+TEST(TapLog, HoldsWhatTheTapsClickedAndNothingElse) {
+  test_support::TempDir dir;
+  write(dir.path() / "s.scenario",
+        "scene mainmenu\nframes 2\ntap QuitButton\ntap PlayButton\npress MainMenu.mainmenu\ncall MainMenu.buttonaudio\n");
+  const Outcome run = play({"--fresh", "--prefs", dir.file("p.db"), "--scenario", dir.file("s.scenario"), "--tap-log",
+                            dir.file("t.taps")});
+  EXPECT_EQ(run.exit_code, 1) << run.output;  // the covered tap
+  EXPECT_NE(run.output.find("lands on exitpanel"), std::string::npos) << run.output;
+  EXPECT_EQ(read(dir.path() / "t.taps"),
+            "mainmenu\tmainmenu_panel/QuitButton\tMainMenu.QuitPannel(none)\n"
+            "mainmenu\texitpanel/No\tMainMenu.mainmenu(none)\n"
+            "mainmenu\texitpanel/No\tGameObject.SetActive(false)\n");
+
+  write(dir.path() / "ok.scenario", "scene mainmenu\nframes 2\ntap QuitButton\nexpect active exitpanel true\n");
+  const Outcome unwritable = play({"--fresh", "--prefs", dir.file("p.db"), "--scenario", dir.file("ok.scenario"),
+                                   "--tap-log", dir.file("no/such/folder/t.taps")});
+  EXPECT_EQ(unwritable.exit_code, 1) << unwritable.output;
+  EXPECT_NE(unwritable.output.find("could not write the tap log"), std::string::npos) << unwritable.output;
 }
 
 // ---- the store path ----
@@ -415,7 +457,9 @@ INSTANTIATE_TEST_SUITE_P(
         MountCase{"read_only_store", "mount -o remount,ro m && $GAME --prefs m/p.db --headless --seconds 0.1",
                   "the file system holding 'm' is mounted read-only", "permission"},
         MountCase{"read_only_folder", "mount -o remount,ro m && $GAME --prefs m/new.db --headless --seconds 0.1",
-                  "the file system holding 'm' is mounted read-only", "permission"}),
+                  "the file system holding 'm' is mounted read-only", "permission"},
+        MountCase{"read_only_log", "mount -o remount,ro m && $GAME --prefs p.db --log m/game.log --seconds 0.1",
+                  "can't write the log file m/game.log (Read-only file system)", "permission"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -15,7 +15,7 @@
 
 namespace {
 
-enum class Kind { car, helicopter, craft };
+enum class Kind { walker, car, helicopter, craft };
 
 struct EdgeCase {
   const char* name;
@@ -26,6 +26,11 @@ struct EdgeCase {
 struct Edges : test_support::City, ::testing::WithParamInterface<EdgeCase> {
   /// Boards what the case drives and returns the object that moves.
   engine::Object& board(Kind kind) {
+    if (kind == Kind::walker) {
+      open();
+      world.run_seconds(1);
+      return walker().object();
+    }
     if (kind == Kind::helicopter) {
       open({{"SetPref", 1}, {"Fly", 1}});
       press("GameControl.PlayerFyling");
@@ -53,15 +58,21 @@ TEST_P(Edges, DrivenOrFlownAtTheEdgeItIsHeldThereAboveTheGround) {
   // Set off from inside the ring, heading straight out.
   const glm::vec2 d = glm::normalize(c.out);
   const float heading = glm::degrees(std::atan2(d.x, d.y));
-  const float height = c.kind == Kind::car ? mover.position().y + 0.3f : 35.0f;
-  mover.set_position({d.x * 200, height, d.y * 200});
+  const bool on_ground = c.kind == Kind::car || c.kind == Kind::walker;
+  const float height = on_ground ? mover.position().y + 0.3f : 35.0f;
+  // A walker sets off close to the edge: at a walk, 25 s would not reach it from further in.
+  const float start = c.kind == Kind::walker ? 250.0f : 200.0f;
+  mover.set_position({d.x * start, height, d.y * start});
   mover.set_euler_angles({0, heading, 0});
+  // The character walks the way its camera looks when the stick is pushed.
+  if (c.kind == Kind::walker) gc().playercamera->set_euler_angles({0, heading, 0});
   if (auto rb = mover.get_component<engine::Rigidbody>(); !rb.empty() && !rb->is_kinematic()) {
     rb->set_velocity({0, 0, 0});
     rb->set_angular_velocity({0, 0, 0});
   }
   engine::input().set_axis("Vertical", c.kind == Kind::craft ? 0.0f : 1.0f);
   float furthest = 0, lowest = 1e9f;
+  const glm::vec3 from = mover.position();
   for (int i = 0; i < 25 * 60; ++i) {
     world.step_frame();
     const glm::vec3 p = mover.position();
@@ -69,6 +80,7 @@ TEST_P(Edges, DrivenOrFlownAtTheEdgeItIsHeldThereAboveTheGround) {
     lowest = std::min(lowest, p.y);
   }
   engine::input().set_axis("Vertical", 0);
+  EXPECT_GT(furthest, std::max(std::abs(from.x), std::abs(from.z)) + 10) << "it never went out towards the edge";
   EXPECT_LE(furthest, content::edges::barrier + 0.5f) << "it got past the barrier";
   EXPECT_GT(lowest, -0.5f) << "it fell through the ground";
   EXPECT_LT(furthest, ground_reach() * 0.5f) << "no ground is drawn out there";
@@ -81,7 +93,9 @@ TEST_P(Edges, DrivenOrFlownAtTheEdgeItIsHeldThereAboveTheGround) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Edges,
-    ::testing::Values(EdgeCase{"car_north", Kind::car, {0, 1}}, EdgeCase{"car_south", Kind::car, {0, -1}},
+    ::testing::Values(EdgeCase{"walker_north", Kind::walker, {0, 1}}, EdgeCase{"walker_south", Kind::walker, {0, -1}},
+                      EdgeCase{"walker_east", Kind::walker, {1, 0}}, EdgeCase{"walker_west", Kind::walker, {-1, 0}},
+                      EdgeCase{"car_north", Kind::car, {0, 1}}, EdgeCase{"car_south", Kind::car, {0, -1}},
                       EdgeCase{"car_east", Kind::car, {1, 0}}, EdgeCase{"car_west", Kind::car, {-1, 0}},
                       EdgeCase{"car_north_east_corner", Kind::car, {1, 1}},
                       EdgeCase{"helicopter_north", Kind::helicopter, {0, 1}},

@@ -110,6 +110,9 @@ TEST_F(Layers, AModalTakesEveryTapAndTheOneBelowComesBackWhenItCloses) {
   EXPECT_EQ(hud_clicks, 0);
   EXPECT_EQ(engine::scenario::why_not_tappable(hud), "the tap at HudButton's centre lands on Other");
 
+  EXPECT_FALSE(engine::interactive_now(t.world, hud));
+  EXPECT_TRUE(engine::interactive_now(t.world, other));
+  EXPECT_FALSE(engine::interactive_now(t.world, popup));  // waiting under the other
   other.set_active(false);
   EXPECT_EQ(engine::ui().element_at(middle), &popup);
   popup.set_active(false);

@@ -199,6 +199,43 @@ TEST_F(Pointers, KeysTriggerTheirActionsInOrderAndTheFirstThatActsWins) {
   EXPECT_FLOAT_EQ(in.axis("Vertical"), 1);
 }
 
+TEST_F(Pointers, AFullScreenCoverTakesEveryTapAndLeavesTheKeysOnlyItsClosing) {
+  std::vector<std::string> ran;
+  std::vector<glm::vec2> taps;
+  bool showing = true;
+  engine::ui().set_covers([&] {
+    std::vector<engine::Cover> covers;
+    if (showing) covers.push_back({{0, 0, 1920, 1080}, "full-screen test", [&](glm::vec2, glm::vec2 up) { taps.push_back(up); }});
+    return covers;
+  });
+  engine::Input& in = engine::input();
+  in.bind_action("close_ad", [&] {
+    ran.push_back("close_ad");
+    return std::exchange(showing, false);
+  });
+  in.bind_action("get_in_out", [&] {
+    ran.push_back("get_in_out");
+    return true;
+  });
+  t.world.step_frame();
+  EXPECT_FALSE(engine::pointers().joystick().shown) << "no stick over an ad";
+  engine::pointers().down(1, {1600, 250});
+  t.world.step_frame();
+  engine::pointers().up(1, {1600, 250});
+  t.world.step_frame();
+  EXPECT_EQ(clicks, 0) << "the button under the ad";
+  EXPECT_EQ(taps, (std::vector<glm::vec2>{{1600, 250}}));
+  in.key("E", true);
+  t.world.step_frame();
+  in.key("E", false);
+  in.key("Escape", true);
+  t.world.step_frame();
+  in.key("Escape", false);
+  in.key("E", true);
+  t.world.step_frame();
+  EXPECT_EQ(ran, (std::vector<std::string>{"close_ad", "get_in_out"})) << "E did nothing while the ad showed";
+}
+
 // ---- the frame ----------------------------------------------------------------------------------
 
 class Label : public engine::Behaviour<Label> {

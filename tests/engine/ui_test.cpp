@@ -4,6 +4,7 @@
 
 #include "engine/application.h"
 #include "engine/input.h"
+#include "engine/packages/mobile_controls.h"
 #include "engine/scenario.h"
 #include "engine/ui.h"
 #include "engine/ui_steps.h"
@@ -473,3 +474,31 @@ TEST(ImmediateLabel, OneLabelPerFrameFromOnGui) {
 }
 
 }  // namespace
+
+namespace {
+/// Counts the frames its object's pedal is held.
+class HeldFrames : public engine::Behaviour<HeldFrames> {
+ public:
+  void update() override { frames += get_component<engine::PedalButton>()->pressed ? 1 : 0; }
+  int frames = 0;
+};
+}  // namespace
+
+TEST_F(UiSteps, HoldKeepsAFingerOnTheElementForItsSecondsThenLiftsIt) {
+  Object& gas = panel("Gas", {1700, 50, 110, 110});
+  auto& pedal = gas.add_component<engine::PedalButton>(engine::Pedal::gas);
+  auto& held = gas.add_component<HeldFrames>();
+  EXPECT_EQ(play("hold Gas 0.5"), 0) << err;
+  EXPECT_FALSE(pedal.pressed) << "lifted at the end";
+  EXPECT_NEAR(held.frames, 30, 1) << "held half a second of 60 Hz frames";
+
+  Object& over = panel("Popup", {1600, 0, 320, 300});
+  EXPECT_EQ(play("hold Gas 0.5"), 1);
+  EXPECT_TRUE(said("hold: the tap at Gas's centre lands on Popup")) << err;
+  over.set_active(false);
+  EXPECT_EQ(play("hold Gas -1\nhold Gas\nhold Brake 1"), 3);
+  EXPECT_TRUE(said("SECONDS must be between")) << err;
+  EXPECT_TRUE(said("expected: hold NAME SECONDS")) << err;
+  EXPECT_TRUE(said("no UI object named \"Brake\"")) << err;
+  EXPECT_NEAR(held.frames, 30, 1) << "no hold that failed touched it";
+}

@@ -4,19 +4,16 @@
 
 #include <fstream>
 #include <set>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include "app/window/url_open.h"
 #include "content/content.h"
+#include "engine/ui_pointer.h"
 #include "tests/support/fixtures.h"
 #include "tests/window/window_fixture.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #include <stb/stb_image.h>
-
-extern char** environ;
 
 using test_support::WindowWorld;
 
@@ -26,17 +23,6 @@ std::set<std::uint32_t> colours(const std::vector<std::uint8_t>& rgb) {
   std::set<std::uint32_t> out;
   for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) out.insert(std::uint32_t(rgb[i]) << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
   return out;
-}
-
-int run(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(GameWindow, ClickingPlayOnTheMainMenuChangesWhatIsShown) {
@@ -57,12 +43,41 @@ TEST(GameWindow, ClickingPlayOnTheMainMenuChangesWhatIsShown) {
   EXPECT_NE(w.front->last_frame(), menu);
 }
 
+// The joystick belongs to the world HUD: the black fade and the screenshot preview lie over it.
+TEST(GameWindow, TheJoystickLiesUnderTheFadeAndTheScreenshotPreview) {
+  WindowWorld w;
+  content::register_all(w.world);
+  w.world.prefs().set_int("SetPref", 1);
+  w.world.load_scene_now("OpenWorldGamePlay");
+  OPEN_WINDOW_OR_SKIP(w, 640, 360);
+  w.frames(30);
+  ASSERT_TRUE(engine::pointers().joystick().shown);
+  const glm::vec2 knob = engine::pointers().joystick().centre;
+  auto brightness = [&] {
+    const test_support::Rgb c = w.pixel(knob.x, knob.y);
+    return c[0] + c[1] + c[2];
+  };
+  const int shown = brightness();
+  EXPECT_GT(shown, 3 * 150) << "the knob is light";
+  engine::Ref<engine::Object> fade = w.world.find_including_inactive("FadeIn");
+  engine::Ref<engine::Object> preview = w.world.find_including_inactive("ScreenCanvex");
+  ASSERT_TRUE(fade.alive() && preview.alive());
+  fade->set_active(true);
+  w.frames(2);
+  EXPECT_LT(brightness(), 3 * 8) << "the fade is black over the knob";
+  fade->set_active(false);
+  preview->set_active(true);
+  w.frames(2);
+  EXPECT_LT(brightness(), shown / 3) << "the preview's dim lies over the knob";
+}
+
 TEST(GameWindow, TheScreenshotOptionWritesThePlayedFrameAtTheWindowsSize) {
   if (!app::window::display_available()) GTEST_SKIP() << "no display";
   test_support::TempDir dir;
   std::string png = dir.file("city.png");
-  int rc = run({CITYDRIVE_BINARY_DIR "/app/citydrive", "--window", "--fresh", "--prefs", dir.file("prefs.db"), "--scene",
-                "OpenWorldGamePlay", "--seconds", "2", "--size", "400x240", "--screenshot", png});
+  int rc = test_support::run_program({CITYDRIVE_BINARY_DIR "/app/citydrive", "--window", "--fresh", "--prefs",
+                                      dir.file("prefs.db"), "--scene", "OpenWorldGamePlay", "--seconds", "2", "--size",
+                                      "400x240", "--screenshot", png});
   ASSERT_EQ(rc, 0);
   int width = 0, height = 0, channels = 0;
   unsigned char* p = stbi_load(png.c_str(), &width, &height, &channels, 3);

@@ -2,8 +2,6 @@
 // closing the game does not wait for it either.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <fstream>
@@ -16,8 +14,6 @@
 #include "tests/sdk/tiny_server.h"
 #include "tests/support/fixtures.h"
 #include "tests/window/window_fixture.h"
-
-extern char** environ;
 
 namespace {
 
@@ -64,20 +60,10 @@ TEST(SlowNetwork, EveryFrameOfTheWindowStaysShortWhileTheFetchWaits) {
     EXPECT_FALSE(server.last_request().empty()) << "the fetch never reached the server";
     EXPECT_TRUE(arrived) << "the remote values never arrived";
     EXPECT_GT(since(start), 4.0) << "the values came before the server answered";
+    RecordProperty("longest_frame_ms", std::to_string(longest * 1000));
     EXPECT_LT(longest, 0.050) << "a frame waited on the network";
     world = nullptr;
   }
-}
-
-int run_game(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The game itself: a 2 s window run ends on time though the server would answer only after 10 s,
@@ -89,8 +75,9 @@ TEST(SlowNetwork, AWindowRunEndsOnTimeWhateverTheServer) {
   std::ofstream(dir.file("slow.json")) << R"({"remote_config": {"source": ")" << slow_source(server)
                                        << R"(", "timeout": 30, "origin": "remote"}})";
   const auto start = Clock::now();
-  const int rc = run_game({CITYDRIVE_BINARY_DIR "/app/citydrive", "--window", "--fresh", "--prefs", dir.file("p.db"),
-                           "--settings", dir.file("slow.json"), "--seconds", "2", "--size", "400x240"});
+  const int rc = test_support::run_program({CITYDRIVE_BINARY_DIR "/app/citydrive", "--window", "--fresh", "--prefs",
+                                            dir.file("p.db"), "--settings", dir.file("slow.json"), "--seconds", "2",
+                                            "--size", "400x240"});
   const double took = since(start);
   EXPECT_EQ(rc, 0);
   EXPECT_FALSE(server.last_request().empty()) << "the fetch never reached the server";

@@ -2,10 +2,13 @@
 // A world drawn in a real window (under Xvfb in the test run), stepped with the fixed frame step,
 // with every frame kept so tests can look at its pixels and send it mouse and key events.
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL2/SDL.h>
 
@@ -13,6 +16,8 @@
 #include "engine/engine.h"
 #include "engine/rendering.h"
 #include "engine/ui.h"
+
+extern char** environ;
 
 namespace test_support {
 
@@ -144,6 +149,18 @@ class LitSceneTest : public ::testing::TestWithParam<const char*> {
     return true;
   }
 };
+
+/// Runs a program (the game itself) to its end with this environment; its exit code, or -1.
+inline int run_program(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 }  // namespace test_support
 

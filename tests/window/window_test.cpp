@@ -201,15 +201,17 @@ TEST(Window, AResizedWindowDrawsAndLaysOutAtItsNewSize) {
   w.frames(1);
   SDL_SetWindowSize(SDL_GetWindowFromID(w.front->window_id()), 400, 260);
   // The X server takes its time under load: wait up to about 3 s of real time for the new size.
-  for (int i = 0; i < 300 && w.width() != 400; ++i) {
+  // Width and height may come in separate configure events, so wait for both.
+  for (int i = 0; i < 300 && (w.width() != 400 || w.height() != 260); ++i) {
     w.frames(1);
     SDL_Delay(10);
   }
-  w.frames(1);
+  w.frames(2);
   EXPECT_EQ(engine::app().screen_width(), w.width());
   EXPECT_EQ(engine::app().screen_height(), w.height());
   EXPECT_EQ(w.front->last_frame().size(), std::size_t(w.width()) * std::size_t(w.height()) * 3);
   EXPECT_EQ(w.width(), 400);
+  EXPECT_EQ(w.height(), 260);
   Rgb corner = w.pixel(float(w.width() - 10), float(w.height() - 10));
   EXPECT_TRUE(near(corner, {0, 255, 0})) << show(corner);
 }
