@@ -27,10 +27,12 @@ void add_city_ads(World& w, GameControl& gc, Object& overlay) {
   // panel it opens when the interval runs out, in the free middle like the city's other panels.
   Object& breaker = kit::node(w, "AdTimer", &overlay);
   AdTimer& timer = breaker.add_component<AdTimer>();
-  // Captioned, so the number reads as the seconds to the next break.
-  kit::label(w, overlay, "timerCaption", "AD BREAK IN", {0, 1}, {80, -55}, {120, 22}, 13, engine::TextAnchor::middle_left);
   engine::Text& count = kit::label(w, overlay, "timerText", "", {0, 1}, {170, -55}, {60, 22}, 14,
                                    engine::TextAnchor::middle_left);
+  // Captioned, so the number reads as the seconds to the next break; the caption goes with the
+  // number when the break is off.
+  kit::label(w, count.object(), "timerCaption", "AD BREAK IN", {0, 0.5f}, {-60, 0}, {120, 22}, 13,
+             engine::TextAnchor::middle_left);
   timer.timerText = Ref<engine::Text>(count);
 
   Object& panel = kit::panel(w, overlay, "panelads", {0.5f, 0.5f}, {0, 0}, {560, 230}, Color{0.07f, 0.08f, 0.16f, 1});

@@ -44,6 +44,7 @@ void AdTimer::start() {
   RemoteConfigurationSetting* switches = remote.try_get();
   if (!switches) {
     engine::log_info("AdTimer: no remote switches, the in-game ad break is off");
+    hide_countdown();
     return;
   }
   adTime = switches->ingameadTime;  // a later fetch does not change a running timer
@@ -53,6 +54,7 @@ void AdTimer::start() {
     engine::log_warning("AdTimer: the in-game ad interval is " + seconds_text(adTime) +
                         " seconds, the in-game ad break is off");
     adTime = 0;
+    hide_countdown();
     return;
   }
   // A tiny positive interval is the same trap one frame later: no break comes sooner than this.
@@ -62,6 +64,11 @@ void AdTimer::start() {
     adTime = kShortestInterval;
   }
   counting_ = true;
+}
+
+// With the break off there is nothing to count down to.
+void AdTimer::hide_countdown() {
+  if (engine::Text* text = timerText.try_get()) text->object().set_active(false);
 }
 
 void AdTimer::update() {

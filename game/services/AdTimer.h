@@ -35,6 +35,7 @@ class AdTimer : public engine::Behaviour<AdTimer> {
   static void register_operations(engine::Operations<AdTimer>& ops);
 
  private:
+  void hide_countdown();
   // Without the switches there is no interval to count: the break stays off rather than opening
   // the panel every frame.
   bool counting_ = false;

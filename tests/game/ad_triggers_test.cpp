@@ -338,6 +338,8 @@ TEST_P(AdBreakInterval, OffOrAtLeastTenSecondsWithOneLine) {
   EXPECT_EQ(opened, c.break_on);
   EXPECT_EQ(log.count(c.says), 1);
   EXPECT_FLOAT_EQ(timer.adTime, c.interval);
+  // No countdown with nothing to count down to; a running one shows.
+  EXPECT_EQ(timer.timerText->object().active_self(), c.break_on);
   if (!opened) return;
   // Closed, the panel stays shut for the whole interval, never back in the next frame.
   timer.CloseInapp();
