@@ -217,6 +217,7 @@ class World {
   friend class Object;
   friend class Component;
   struct RoutineState;
+  Object& instantiate_at(const Template* t, const Pose* pose, Object* parent);
   struct Invocation;
   struct PendingDestroy {
     Ref<Object> object;

@@ -32,7 +32,15 @@ void World::remove_root(Object& o) {
   for (auto* list : {&scene_roots_, &kept_roots_}) list->erase(std::remove(list->begin(), list->end(), &o), list->end());
 }
 
-Object& World::instantiate(const Template* t, Object* parent) {
+Object& World::instantiate(const Template* t, Object* parent) { return instantiate_at(t, nullptr, parent); }
+
+Object& World::instantiate(const Template* t, const Pose& pose, Object* parent) {
+  return instantiate_at(t, &pose, parent);
+}
+
+// Built with its components' wake-ups held back, so they see the whole clone (and its pose) when
+// they run.
+Object& World::instantiate_at(const Template* t, const Pose* pose, Object* parent) {
   if (!t) throw MissingReference("template not set");
   Object* root;
   {
@@ -44,24 +52,7 @@ Object& World::instantiate(const Template* t, Object* parent) {
     root = &new_object(t->name + "(Clone)", parent);
     t->build(*root);  // the template's own pose; local to `parent` when there is one
     root->set_name(t->name + "(Clone)");
-  }
-  refresh(*root);
-  return *root;
-}
-
-Object& World::instantiate(const Template* t, const Pose& pose, Object* parent) {
-  if (!t) throw MissingReference("template not set");
-  Object* root;
-  {
-    ++suppress_;
-    struct Unsuppress {
-      int& s;
-      ~Unsuppress() { --s; }
-    } unsuppress{suppress_};
-    root = &new_object(t->name + "(Clone)", parent);
-    t->build(*root);
-    root->set_name(t->name + "(Clone)");
-    root->set_pose(pose);
+    if (pose) root->set_pose(*pose);
   }
   refresh(*root);
   return *root;
