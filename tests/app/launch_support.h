@@ -20,6 +20,16 @@ inline const std::string& game_binary() {
   return path;
 }
 
+/// In a forked child: the game with these arguments, ended by an alarm if it hangs; never returns.
+[[noreturn]] inline void exec_game(const std::vector<std::string>& args) {
+  ::alarm(120);
+  std::vector<char*> argv{const_cast<char*>(game_binary().c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  ::execv(game_binary().c_str(), argv.data());
+  ::_exit(127);
+}
+
 struct Outcome {
   int exit_code = -1;  ///< the exit status; 128 + N for a run killed by signal N
   std::string output;  ///< stdout and stderr, interleaved
@@ -49,12 +59,7 @@ inline Outcome play(const std::vector<std::string>& args, const LaunchEnv& env =
       rlimit limit{rlim_t(env.file_size_limit), rlim_t(env.file_size_limit)};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
-    ::alarm(120);
-    std::vector<char*> argv{const_cast<char*>(game_binary().c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(game_binary().c_str(), argv.data());
-    ::_exit(127);
+    exec_game(args);
   }
   ::close(pipe_fds[1]);
   Outcome out;
@@ -82,12 +87,7 @@ inline pid_t start(const std::vector<std::string>& args, const std::string& outp
     ::dup2(out, 2);
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
-    ::alarm(120);
-    std::vector<char*> argv{const_cast<char*>(game_binary().c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(game_binary().c_str(), argv.data());
-    ::_exit(127);
+    exec_game(args);
   }
   return pid;
 }
