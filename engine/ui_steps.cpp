@@ -258,6 +258,16 @@ void register_ui_steps() {
     w.step_frame();
   });
 
+  // press-key NAME: a key or pad button ("Escape", "Pad Back", "E") down for one frame and up on
+  // the next, through the same queue a front end feeds.
+  register_step("press-key", [](Runner& r, const Step& s) {
+    if (s.args.size() != 1) throw StepFailed("expected: press-key NAME");
+    input().key(s.arg(0), true);
+    r.world().step_frame();
+    input().key(s.arg(0), false);
+    r.world().step_frame();
+  });
+
   register_expectation("tappable", [](Runner& r, const Step& s) {
     if (s.args.size() < 2 || s.args.size() > 3) throw StepFailed("expected: expect tappable NAME [K]");
     std::string problem;
