@@ -79,6 +79,8 @@ namespace {
 constexpr float river_z = 215, river_half = 10;
 /// Where streets cross the river: the ring's two sides, the side streets and the main street.
 const float bridge_x[] = {-edges::ring, -230, 0, 230, edges::ring};
+/// The main street's bridge is the wider.
+constexpr float bridge_half(float x) { return x == 0 ? 11.0f : 9.0f; }
 
 void river(Object& env) {
   Object& r = parts::node(env, "River");
@@ -92,7 +94,6 @@ void river(Object& env) {
     part(r, "Bank", Shape::box, {0, 0.04f, river_z + side * (river_half + 0.6f)}, {4000, 0.04f, 1.2f}, bank);
   // Railings along both banks inside the ring, broken where a bridge crosses; solid, so nobody
   // drives or walks into the water.
-  std::vector<float> cuts(std::begin(bridge_x), std::end(bridge_x));
   const float edge = edges::barrier;
   float from = -edge;
   int k = 0;
@@ -104,15 +105,15 @@ void river(Object& env) {
       part(r, "BankRailing" + std::to_string(k++), Shape::box, at, size, rail).add_component<engine::BoxCollider>().set_size(size);
     }
   };
-  for (float x : cuts) {
-    const float half = x == 0 ? 11.0f : 9.0f;
+  for (float x : bridge_x) {
+    const float half = bridge_half(x);
     railing(from, x - half);
     from = x + half;
   }
   railing(from, edge);
   // The bridges: a deck flush with the road, parapets either side, a beam and piers under it.
   for (float x : bridge_x) {
-    const float half = x == 0 ? 11.0f : 9.0f;
+    const float half = bridge_half(x);
     Object& b = parts::node(r, "Bridge" + std::to_string(int(x)), {x, 0, river_z});
     part(b, "Deck", Shape::box, {0, 0.04f, 0}, {2 * half, 0.06f, 2 * river_half + 3}, deck);
     for (float side : {-1.0f, 1.0f}) {

@@ -129,14 +129,13 @@ void runs_to_the_ring(Object& env, engine::StreetGraph& streets) {
   const float from = 160, to = ring - road_width * 0.5f;
   int k = 0;
   auto run = [&](bool along_z, float at, float s) {
-    // The main street's runs meet the avenue in the south, the cross streets' the side streets.
-    const std::vector<Crossing> crossings = along_z ? std::vector<Crossing>{{215, 15}} : std::vector<Crossing>{{230, 8.5f}};
-    std::vector<Crossing> mirrored;
-    for (const Crossing& c : crossings) mirrored.push_back({s * c.at, c.half});
-    if (along_z && s > 0) mirrored.clear();  // in the north it crosses the river on its bridge
-    if (s < 0) std::swap(mirrored.front(), mirrored.back());
+    // The main street's runs meet the avenue in the south (in the north it crosses the river on its
+    // bridge), the cross streets' the side streets.
+    std::vector<Crossing> crossings;
+    if (!along_z) crossings.push_back({s * 230, 8.5f});
+    else if (s < 0) crossings.push_back({-215, 15});
     add_street_strip(roads, "Run" + std::to_string(k++), along_z, at, s > 0 ? from : -to, s > 0 ? to : -from, road_width,
-                     mirrored);
+                     crossings);
     std::vector<glm::vec3> pts;
     for (float t : {150.0f, 215.0f, 230.0f, ring}) pts.push_back(along_z ? glm::vec3{at, 0, s * t} : glm::vec3{s * t, 0, at});
     streets.add_street(pts);

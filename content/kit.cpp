@@ -83,23 +83,26 @@ engine::Object& button(engine::World& w, engine::Object& parent, const std::stri
   return o;
 }
 
+namespace {
+engine::Text* caption_of(engine::Object& button) {
+  engine::Object* c = button.find_child("Caption").try_get();
+  return c ? c->get_component<engine::Text>().try_get() : nullptr;
+}
+}  // namespace
+
 engine::Object& with_icon(engine::Object& button, const char* icon, bool icon_only) {
-  if (engine::Object* c = button.find_child("Caption").try_get())
-    if (auto t = c->get_component<engine::Text>(); t.alive())
-      t->set_text(icon_only ? std::string(icon) : std::string(icon) + " " + t->text());
+  if (engine::Text* t = caption_of(button)) t->set_text(icon_only ? std::string(icon) : std::string(icon) + " " + t->text());
   return button;
 }
 
 engine::Object& icon_above(engine::Object& button, const char* icon, int icon_size) {
-  if (engine::Object* c = button.find_child("Caption").try_get())
-    if (auto t = c->get_component<engine::Text>(); t.alive())
-      t->set_text("<size=" + std::to_string(icon_size) + ">" + icon + "</size>\n" + t->text());
+  if (engine::Text* t = caption_of(button))
+    t->set_text("<size=" + std::to_string(icon_size) + ">" + icon + "</size>\n" + t->text());
   return button;
 }
 
 engine::Object& caption_size(engine::Object& button, int font_size) {
-  if (engine::Object* c = button.find_child("Caption").try_get())
-    if (auto t = c->get_component<engine::Text>(); t.alive()) t->font_size = font_size;
+  if (engine::Text* t = caption_of(button)) t->font_size = font_size;
   return button;
 }
 

@@ -84,10 +84,8 @@ void build(engine::World& w) {
   kit::button(w, ui, "FreeCashButton", "FREE DOLLARS", {0, 1}, {150, -110}, {260, 60}, screen, "ShowRewarded", {},
               rgb(200, 120, 30));
   // The cash gift: its button names the broker's reward "Dollar" for the claim button below.
-  Object& gift_button = kit::panel(w, ui, "CashGiftButton", {0, 1}, {150, -250}, {260, 60}, rgb(40, 160, 80));
-  kit::label(w, gift_button, "Caption", "CASH GIFT", {0.5f, 0.5f}, {0, 0}, {260, 60}, 22);
-  gift_button.add_component<engine::Button>().add_listener(Ref<engine::Component>(broker), "TruckAndTrailerReward",
-                                                            std::string("Dollar"));
+  Object& gift_button = kit::button(w, ui, "CashGiftButton", "CASH GIFT", {0, 1}, {150, -250}, {260, 60}, broker,
+                                    "TruckAndTrailerReward", std::string("Dollar"), rgb(40, 160, 80));
 
   // Slots: each button's child 0 is its highlight, child 1 its lock icon.
   const char* slot_names[] = {"WATCH", "SHOES", "CAP", "GLASSES", "BAG"};
