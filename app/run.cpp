@@ -52,11 +52,7 @@ void register_steps() {
     const std::size_t closed = services->presenter().history().size();
     const engine::Application& a = engine::app();
     const glm::vec2 p = sdk::ad_screen(a.screen_width(), a.screen_height()).close.center();
-    constexpr engine::PointerId finger = engine::PointerId(1) << 51;
-    engine::pointers().down(finger, p);
-    r.world().step_frame();
-    engine::pointers().up(finger, p);
-    r.world().step_frame();
+    engine::scenario::tap_at(r.world(), p);
     const auto& history = services->presenter().history();
     if (history.size() == closed || history[closed].watched)
       throw engine::scenario::StepFailed("the tap on the ad's close button did not close it");

@@ -79,14 +79,6 @@ Aim aim_at(const Object& target) {
 /// The scenario's finger: one pointer id, apart from any a front end uses.
 constexpr PointerId scenario_finger = PointerId(1) << 50;
 
-/// A press and a release at `p` on the next two frames, as a finger makes them, through the same
-/// pointer routing a touch takes.
-void tap_at(World& w, glm::vec2 p) {
-  pointers().down(scenario_finger, p);
-  w.step_frame();
-  pointers().up(scenario_finger, p);
-  w.step_frame();
-}
 
 /// Taps `target` (whose button, when it has one, is `button`) and makes sure the tap clicked it.
 void tap_and_check(Runner& r, const Object& target, const Button* button, glm::vec2 centre) {
@@ -184,6 +176,13 @@ std::string overlapping(const Object& target) {
     names += e.object->name();
   }
   return names;
+}
+
+void tap_at(World& w, glm::vec2 p) {
+  pointers().down(scenario_finger, p);
+  w.step_frame();
+  pointers().up(scenario_finger, p);
+  w.step_frame();
 }
 
 void register_ui_steps() {

@@ -20,16 +20,23 @@
 
 #include <vector>
 
+#include <glm/vec2.hpp>
+
 namespace engine {
 class Button;
 class Object;
 class Text;
+class World;
 struct Rect;
 }
 
 namespace engine::scenario {
 
 void register_ui_steps();
+
+/// A press and a release at `p` (UI pixels) on the next two frames, as a finger makes them,
+/// through the same pointer routing a touch takes.
+void tap_at(World& w, glm::vec2 p);
 
 /// Why a label's text does not fit its rectangle (pixels, at `scale` pixels per layout unit);
 /// empty when it does. The front end that draws text knows; `expect text-fits` asks it.

@@ -25,6 +25,9 @@ struct FaceSet::Face {
 
 namespace {
 
+constexpr const char* default_font_folder = "/usr/share/fonts/truetype/dejavu";
+
+
 std::unique_ptr<FaceSet::Face> load_face(const std::string& path);
 
 // The built-in font's glyphs are 12 units to a line, the baseline 8 units down.
@@ -47,10 +50,16 @@ std::unique_ptr<FaceSet::Face> load_face(const std::string& path) {
   return face;
 }
 
+/// `c`, or the replacement character (or '?') where the face has no glyph for it.
+char32_t drawable(const FaceSet::Face& f, char32_t c) {
+  if (c == 0xFFFD || stbtt_FindGlyphIndex(&f.info, int(c))) return c;
+  return stbtt_FindGlyphIndex(&f.info, 0xFFFD) ? 0xFFFD : '?';
+}
+
 }  // namespace
 
 FaceSet::FaceSet(const std::string& folder, const std::string& icons) {
-  const std::string dir = folder.empty() ? "/usr/share/fonts/truetype/dejavu" : folder;
+  const std::string dir = folder.empty() ? default_font_folder : folder;
   const char* names[4] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf", "DejaVuSans-BoldOblique.ttf"};
   for (int i = 0; i < 4; ++i) faces_[std::size_t(i)] = load_face(dir + "/" + names[i]);
   icons_ = load_face(icons.empty() ? "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"
@@ -70,7 +79,7 @@ float FaceSet::advance(char32_t c, int px, int style) const {
   px = std::clamp(px, 1, 300);
   if (is_icon(c) && !icons_) return 0;
   if (const Face* f = face_for(c, style)) {
-    if (c != 0xFFFD && !stbtt_FindGlyphIndex(&f->info, int(c))) c = stbtt_FindGlyphIndex(&f->info, 0xFFFD) ? 0xFFFD : '?';
+    c = drawable(*f, c);
     int adv = 0, lsb = 0;
     stbtt_GetCodepointHMetrics(&f->info, int(c), &adv, &lsb);
     return float(adv) * f->scale(px);
@@ -103,7 +112,7 @@ float FaceSet::line_height(int px) const {
 
 Fonts::Fonts(UiBatch& batch, const std::string& folder) : batch_(batch), faces_(folder) {
   if (!faces_.truetype())
-    engine::log_warning("no TrueType font at " + (folder.empty() ? std::string("/usr/share/fonts/truetype/dejavu") : folder) +
+    engine::log_warning("no TrueType font at " + (folder.empty() ? std::string(default_font_folder) : folder) +
                         "/DejaVuSans.ttf (Debian's fonts-dejavu-core); text uses the built-in font");
 }
 
@@ -140,7 +149,7 @@ Glyph Fonts::bake(char32_t c, int px, int style) {
   float left = 0, top = 0;
   if (FaceSet::is_icon(c) && !faces_.face_for(c, style)) return g;  // no icon font: nothing to draw
   if (const FaceSet::Face* f = faces_.face_for(c, style)) {
-    if (c != 0xFFFD && !stbtt_FindGlyphIndex(&f->info, int(c))) c = stbtt_FindGlyphIndex(&f->info, 0xFFFD) ? 0xFFFD : '?';
+    c = drawable(*f, c);
     float s = f->scale(px);
     int adv = 0, lsb = 0;
     stbtt_GetCodepointHMetrics(&f->info, int(c), &adv, &lsb);
@@ -438,12 +447,17 @@ engine::Rect text_room(const engine::Rect& rect, int px) {
   return {rect.x + pad_x, rect.y + pad_y, rect.width - 2 * pad_x, rect.height - 2 * pad_y};
 }
 
-std::string text_misfit(const TextMetrics& metrics, const engine::Text& text, const engine::Rect& rect, float scale) {
+LabelText label_text(const engine::Text& text, const engine::Rect& rect, float scale) {
   const int px = std::max(1, int(std::lround(float(text.font_size) * scale)));
-  const std::vector<Span> spans = parse_rich_text(text.text(), text.rich_text, px, text.color(), scale);
+  LabelText out{parse_rich_text(text.text(), text.rich_text, px, text.color(), scale), {}};
   int biggest = px;
-  for (const Span& sp : spans) biggest = std::max(biggest, sp.size);
-  const engine::Rect room = text_room(rect, biggest);
+  for (const Span& sp : out.spans) biggest = std::max(biggest, sp.size);
+  out.room = text_room(rect, biggest);
+  return out;
+}
+
+std::string text_misfit(const TextMetrics& metrics, const engine::Text& text, const engine::Rect& rect, float scale) {
+  const auto [spans, room] = label_text(text, rect, scale);
   const float room_w = room.width, room_h = room.height;
   const TextLayout l = lay_out_once(metrics, spans, std::max(room_w, 1.0f));
   if (!l.split_word && l.width <= room_w + 0.5f && l.height <= room_h + 0.5f) return {};

@@ -149,6 +149,14 @@ namespace app::window {
 /// one from the top and the bottom, for letters of `px` pixels.
 engine::Rect text_room(const engine::Rect& rect, int px);
 
+/// A label's text as it is drawn and measured: its spans at `scale`, and the room inside its
+/// padding for the biggest of them. Drawing and `text_misfit` share it, so what fits is what shows.
+struct LabelText {
+  std::vector<Span> spans;
+  engine::Rect room;
+};
+LabelText label_text(const engine::Text& text, const engine::Rect& rect, float scale);
+
 /// Why a label does not fit its rectangle with room to spare (empty when it does): at its own
 /// size, wrapped at spaces, its text must stay half a letter inside each side and a sixth of a
 /// letter inside the top and the bottom. Names the size it takes and the room it has.

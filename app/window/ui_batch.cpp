@@ -37,6 +37,8 @@ void main() {
 
 constexpr int white_block = 4;
 constexpr int tile = 64, sharp_x = 8, soft_x = 8 + tile + 8;
+static_assert(soft_x + tile <= UiBatch::reserved_width && tile <= UiBatch::reserved_height,
+              "glyphs are placed past the reserved corner and would overwrite the tiles");
 
 std::uint8_t byte(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 

@@ -234,13 +234,9 @@ void UiPainter::draw_card(const engine::Rect& r, engine::Color c) {
 
 void UiPainter::draw_label(const engine::Text& text, const engine::Rect& r, float scale) {
   if (text.text16().empty() || text.color().a <= 0) return;
-  engine::Color color = text.color();
-  int px = std::max(1, int(std::lround(float(text.font_size) * scale)));
-  auto spans = parse_rich_text(text.text(), text.rich_text, px, color, scale);
-  int biggest = px;
-  for (const Span& sp : spans) biggest = std::max(biggest, sp.size);
   // Inside its padding, the room `expect text-fits` measures.
-  draw_text(batch_, fonts_, spans, {text_room(r, biggest), text.alignment, true});
+  const LabelText label = label_text(text, r, scale);
+  draw_text(batch_, fonts_, label.spans, {label.room, text.alignment, true});
 }
 
 void UiPainter::draw_slider(const engine::Slider& slider, const engine::Rect& r) {

@@ -60,6 +60,13 @@ int store_int(const fs::path& path, const char* key) {
   return store ? store->get_int(key, -1) : -2;
 }
 
+/// A store at `file` holding Coins = 900.
+void make_store(const fs::path& file) {
+  auto store = engine::PrefsStore::open(file.string());
+  ASSERT_TRUE(store);
+  store->set_int("Coins", 900);
+}
+
 // ---- the command line ----
 
 struct LaunchCase {
@@ -93,9 +100,7 @@ const fs::path default_store = fs::path("home") / "citydrive" / "prefs.db";
 
 void make_default_store(const fs::path& dir) {
   fs::create_directories((dir / default_store).parent_path());
-  auto store = engine::PrefsStore::open((dir / default_store).string());
-  ASSERT_TRUE(store);
-  store->set_int("Coins", 900);
+  make_store(dir / default_store);
 }
 
 void default_store_kept(const fs::path& dir) { EXPECT_EQ(store_int(dir / default_store, "Coins"), 900); }
@@ -243,11 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const fs::path& d) { EXPECT_EQ(read(d / "p.db.corrupt-1"), std::string(5000, 'x')); }},
         LaunchCase{"a_sound_store_and_fresh_empties_it_in_place",
                    {"--fresh", "--prefs", "{dir}/p.db", "--seconds", "0.1"}, 0, "", nullptr,
-                   [](const fs::path& d) {
-                     auto store = engine::PrefsStore::open((d / "p.db").string());
-                     ASSERT_TRUE(store);
-                     store->set_int("Coins", 900);
-                   },
+                   [](const fs::path& d) { make_store(d / "p.db"); },
                    [](const fs::path& d) { EXPECT_EQ(store_int(d / "p.db", "Coins"), -1); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -300,11 +301,7 @@ FileState file_state(const std::string& path) { return {read(path), read(path + 
 TEST(OneGamePerStore, ASecondGameIsRefusedAndAKilledGameBlocksNothing) {
   test_support::TempDir dir;
   const std::string path = dir.file("p.db");
-  {
-    auto store = engine::PrefsStore::open(path);
-    ASSERT_TRUE(store);
-    store->set_int("Coins", 900);
-  }
+  ASSERT_NO_FATAL_FAILURE(make_store(path));
   std::string waits;
   for (int i = 0; i < 200; ++i) waits += "wait 86400\n";
   write(dir.path() / "long.scenario", waits);
@@ -404,11 +401,7 @@ TEST(StorePath, AFullDiskFailsTheStepsThatWroteAndLogsOnce) {
 // once that nothing more will be saved, and plays on; the file keeps what it held.
 TEST(StorePath, AHealthyStoreOnAFullDiskStartsAndPlaysOn) {
   test_support::TempDir dir;
-  {
-    auto store = engine::PrefsStore::open(dir.file("p.db"));
-    ASSERT_TRUE(store);
-    store->set_int("Coins", 900);
-  }
+  ASSERT_NO_FATAL_FAILURE(make_store(dir.file("p.db")));
   write(dir.path() / "play.scenario", "expect key Coins 900\nkey Coins 5\nframes 30\nexpect key Coins 5\n");
   LaunchEnv full;
   full.file_size_limit = 1;  // not one more byte in any file
